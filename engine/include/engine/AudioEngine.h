@@ -1,0 +1,50 @@
+#pragma once
+// Background music and sound effects over SDL_mixer. Every file is opened
+// through SDL_mixer's stream loaders, so the content decides the format: an OGG
+// stream named "game_1.mp3" plays. A missing or undecodable file gives one log
+// line and silence. Every request is also reported to an observer, so tests can
+// read what the game asked for even with the dummy audio driver.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class AudioCall {
+    PlayMusic,    // file, loop
+    PauseMusic,
+    ResumeMusic,
+    RewindMusic,
+    StopMusic,
+    PlayEffect,   // file
+    End,
+};
+
+struct AudioEvent {
+    AudioCall call;
+    std::string file;  // PlayMusic, PlayEffect
+    bool loop = false; // PlayMusic
+    bool ok = true;    // the file was found and decoded
+};
+
+class AudioEngine {
+public:
+    static AudioEngine& getInstance();
+
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void rewindBackgroundMusic();
+    void stopBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    void playEffect(const std::string& file);
+    // Closes the mixer and frees every loaded sound; later calls reopen it.
+    void end();
+
+    void setObserver(std::function<void(const AudioEvent&)> observer);
+
+private:
+    AudioEngine() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// The persistent settings store: integers under text keys, in one file
+// ("UserDefault.xml") in the writable folder. flush() writes a temporary file
+// and renames it over the old one. A file that cannot be read is kept aside
+// (renamed with a ".bad-<time>" suffix) and the defaults are used.
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class UserDefault {
+public:
+    static UserDefault& getInstance();
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    void setIntegerForKey(const std::string& key, int value);
+    bool flush();
+    // Forgets what is loaded so the next call reads the file again (tests, and
+    // after the writable folder changes).
+    void reset();
+
+private:
+    UserDefault() = default;
+    void load();
+    bool loaded_ = false;
+    std::map<std::string, int> values_;
+};
+
+}  // namespace engine
