@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,5 +15,10 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setLogSink(std::function<void(const std::string&)> sink);
 // Silences stderr (tests that expect errors); lines still reach the sink.
 void setLogToStderr(bool on);
+
+// The last lines logged (a bounded window, oldest first), for the script
+// driver's `expect log` and for tests that do not want to install a sink.
+std::vector<std::string> recentLogLines();
+void clearRecentLogLines();
 
 }  // namespace engine
