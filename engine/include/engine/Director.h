@@ -1,0 +1,91 @@
+#pragma once
+// Runs the scenes and the frame loop. The backend calls mainLoopStep once per
+// frame while animating (after advancing the Clock), then drawScene, and feeds
+// input through handleTouch and handleKey. A scene change is a 0.2 s fade
+// through black: the old scene fades out for 0.1 s, is swapped for the new one
+// at the next frame step, which then fades in; touches and keys are dropped
+// during the fade. Changes asked for during a frame step take effect at the
+// start of the next one.
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Renderer;
+
+enum class ResolutionPolicy { ExactFit };
+enum class KeyCode { Back, Menu };
+
+class Director {
+  public:
+    static constexpr float kSceneFadeSeconds = 0.2f;
+
+    static Director& getInstance();
+
+    // The first scene enters at once.
+    void runWithScene(RefPtr<Scene> scene);
+    void replaceScene(RefPtr<Scene> scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    bool isInSceneFade() const { return fade_ != Fade::None; }
+
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+    Size getVisibleSize() const { return design_; }
+    Point getVisibleOrigin() const { return Point(); }
+    Size getWinSize() const { return design_; }
+    void setFrameSize(int pixelsWide, int pixelsHigh);
+    Size getFrameSize() const;
+    // Window pixels (origin top left, y down) to design units (y up).
+    Point convertToGL(const Point& windowPixel) const;
+
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
+    void mainLoopStep(float dt);
+    void drawScene(Renderer& renderer);
+    // The black cover over the scene, 0 (none) to 255.
+    std::uint8_t fadeOpacity() const;
+
+    void handleTouch(TouchPhase phase, const Point& designPoint);
+    void handleKey(KeyCode key);
+    TouchDispatcher& getTouchDispatcher() { return dispatcher_; }
+    Scheduler& getScheduler() { return scheduler_; }
+
+    // Drops the scenes, touch handlers, timers, actions and cached frames and
+    // animations; back to the start-up settings (tests).
+    void reset();
+
+  private:
+    Director() = default;
+    enum class Fade { None, Out, In };
+    void swapScenes();
+    void cancelTouch();
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    Fade fade_ = Fade::None;
+    double fadeElapsed_ = 0.0;
+    Size design_{640.f, 1136.f};
+    int frameW_ = 0;
+    int frameH_ = 0;
+    double interval_ = 1.0 / 60.0;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool touchDown_ = false;
+    Touch touch_;
+    TouchDispatcher dispatcher_;
+    Scheduler scheduler_;
+};
+
+}  // namespace engine

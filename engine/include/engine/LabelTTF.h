@@ -1,0 +1,46 @@
+#pragma once
+// A line or box of text in a TrueType font, centred on its position. The text
+// is UTF-8; with a box it wraps to the box width and is placed in the box by
+// the horizontal and vertical alignment, otherwise it is one line as wide as
+// the text. The text is white, tinted by the node's colour. A font that cannot
+// be found gives a label of size 0 (and one log line), never a crash.
+
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+class LabelTTF : public Node {
+  public:
+    static RefPtr<LabelTTF> create(const std::string& text, const std::string& fontName,
+                                   float fontSize, const Size& box = Size(),
+                                   TextHAlign h = TextHAlign::Center,
+                                   TextVAlign v = TextVAlign::Top);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return def_.text; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return def_.fontName; }
+    void setFontSize(float size);
+    float getFontSize() const { return def_.fontSize; }
+    void setDimensions(const Size& box);
+    const Size& getDimensions() const { return def_.box; }
+    void setHorizontalAlignment(TextHAlign h);
+    TextHAlign getHorizontalAlignment() const { return def_.hAlign; }
+    void setVerticalAlignment(TextVAlign v);
+    TextVAlign getVerticalAlignment() const { return def_.vAlign; }
+    Texture* getTexture() const { return texture_.get(); }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+    LabelTTF();
+
+  private:
+    void render();
+    TextDefinition def_;
+    RefPtr<Texture> texture_;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// A node of the scene graph. A parent holds its children (RefPtr) and draws
+// them by (z, order of adding); z below 0 is drawn before the node itself.
+// onEnter runs when the node joins the running scene (parent first), onExit
+// when it leaves (children first); isRunning is true in between, and only then
+// do the node's actions and timers advance. Clean-up stops both. Opacity and
+// colour are the node's own and never pass to the children.
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+class Touch;
+
+class Node : public Ref {
+  public:
+    static constexpr int kInvalidTag = -1;
+
+    static RefPtr<Node> create() { return makeRef<Node>(); }
+    virtual bool init() { return true; }
+    ~Node() override;
+
+    // Children.
+    void addChild(RefPtr<Node> child);
+    void addChild(RefPtr<Node> child, int z);
+    void addChild(RefPtr<Node> child, int z, int tag);
+    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }  // draw order
+    int getChildrenCount() const { return int(children_.size()); }
+    Node* getChildByTag(int tag) const;  // first in draw order, or null
+    Node* getParent() const { return parent_; }
+    // With clean-up the child's actions and timers (and its subtree's) stop;
+    // without, they resume if it is added somewhere again.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void reorderChild(Node* child, int z);
+
+    // Geometry. The anchor is a fraction of the content size; the position is
+    // where the anchor sits in the parent's space.
+    void setPosition(const Point& p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = Point(x, y); }
+    const Point& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    void setAnchorPoint(const Point& a) { anchor_ = a; }
+    const Point& getAnchorPoint() const { return anchor_; }
+    Point getAnchorPointInPoints() const;
+    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    const Size& getContentSize() const { return contentSize_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScale() const { return scaleX_; }  // meaningful when x and y agree
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
+    float getRotation() const { return rotation_; }
+
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+    std::uint8_t getOpacity() const { return opacity_; }
+    virtual void setColor(const Color3B& c) { color_ = c; }
+    const Color3B& getColor() const { return color_; }
+
+    int getLocalZOrder() const { return z_; }
+    void setLocalZOrder(int z);  // reorders within the parent
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Spaces. Node space has its origin at the node's lower-left corner.
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Point convertToNodeSpace(const Point& world) const;
+    Point convertToWorldSpace(const Point& local) const;
+    Point convertTouchToNodeSpace(const Touch& touch) const;
+    // The content rectangle in the parent's space.
+    Rect getBoundingBox() const;
+
+    // Lifecycle hooks; overrides call the base.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops this node's actions and timers and those of its subtree.
+    virtual void cleanup();
+
+    // Actions. The node keeps its actions; an action never holds its node.
+    Action* runAction(RefPtr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    int getNumberOfRunningActions() const;
+
+    // Timers. scheduleUpdate calls update(dt) every frame. A keyed timer runs
+    // every frame (interval 0) or every `interval` seconds, given the time
+    // since it last ran; scheduling a key again replaces its timer.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    void schedule(const std::string& key, std::function<void(float)> callback,
+                  float interval = 0.f);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // Walks the subtree: skips invisible nodes, draws by (z, order of adding).
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    // Draws this node alone, in its own node space.
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+
+    // Called by the Scheduler once per frame while the node is running.
+    void stepActions(float dt);
+    void stepTimers(float dt);
+    bool hasActionsOrTimers() const;
+
+  private:
+    friend class Scheduler;
+    struct Timer {
+        std::string key;
+        std::function<void(float)> callback;
+        float interval = 0.f;
+        float elapsed = 0.f;
+        bool alive = true;
+        bool isUpdate = false;
+    };
+    void insertChild(RefPtr<Node> child, int z, int tag);
+    void detachChild(std::size_t index, bool cleanup);
+    void sortChild(Node* child);
+    void registerWithScheduler();
+
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    std::vector<RefPtr<Action>> actions_;
+    std::vector<std::shared_ptr<Timer>> timers_;
+    Point position_;
+    Point anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    bool visible_ = true;
+    bool running_ = false;
+    bool scheduled_ = false;  // known to the Scheduler
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    int z_ = 0;
+    int tag_ = kInvalidTag;
+    std::uint64_t arrival_ = 0;
+};
+
+}  // namespace engine

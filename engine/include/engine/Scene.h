@@ -1,0 +1,15 @@
+#pragma once
+// The root of what is on screen. The Director runs one scene at a time; a
+// scene sits at the lower-left corner and is as large as the design size.
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+  public:
+    static RefPtr<Scene> create();
+    bool init() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/Director.h"
+
+#include "engine/Animation.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteFrameCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+constexpr double kHalfFade = Director::kSceneFadeSeconds / 2.0;
+constexpr double kEpsilon = 1e-6;  // frame times summed in float land a hair short
+
+void collectKeyLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
+    if (auto* layer = dynamic_cast<Layer*>(node))
+        if (layer->isKeypadEnabled() && layer->isRunning()) out.emplace_back(layer);
+    for (const auto& c : node->getChildren()) collectKeyLayers(c.get(), out);
+}
+}  // namespace
+
+Director& Director::getInstance() {
+    static Director director;
+    return director;
+}
+
+void Director::runWithScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+}
+
+void Director::replaceScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    next_ = std::move(scene);
+    switch (fade_) {
+        case Fade::None:
+            cancelTouch();  // the old scene's claimers hear no more of this touch
+            fade_ = Fade::Out;
+            fadeElapsed_ = 0.0;
+            break;
+        case Fade::Out:
+            break;  // the latest request wins at the swap
+        case Fade::In:
+            // Turn back towards black from the current darkness.
+            fade_ = Fade::Out;
+            fadeElapsed_ = std::max(0.0, kHalfFade - fadeElapsed_);
+            break;
+    }
+}
+
+void Director::swapScenes() {
+    RefPtr<Scene> old = std::move(running_);
+    running_ = std::move(next_);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    if (running_) running_->onEnter();
+}
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
+    if (w > 0.f && h > 0.f) design_ = Size(w, h);
+}
+
+void Director::setFrameSize(int pixelsWide, int pixelsHigh) {
+    frameW_ = std::max(0, pixelsWide);
+    frameH_ = std::max(0, pixelsHigh);
+}
+
+Size Director::getFrameSize() const {
+    if (frameW_ <= 0 || frameH_ <= 0) return design_;
+    return Size(float(frameW_), float(frameH_));
+}
+
+Point Director::convertToGL(const Point& windowPixel) const {
+    const Size frame = getFrameSize();
+    const float sx = design_.width / frame.width;
+    const float sy = design_.height / frame.height;
+    return Point(windowPixel.x * sx, design_.height - windowPixel.y * sy);
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0.0 && std::isfinite(seconds)) interval_ = seconds;
+}
+
+void Director::mainLoopStep(float dt) {
+    if (!(dt >= 0.f)) dt = 0.f;
+    // A scene change asked for during the last step happens here, before
+    // anything of the frame runs.
+    if (fade_ != Fade::None) {
+        fadeElapsed_ += dt;
+        if (fade_ == Fade::Out && fadeElapsed_ + kEpsilon >= kHalfFade) {
+            fadeElapsed_ = std::max(0.0, fadeElapsed_ - kHalfFade);
+            fade_ = Fade::In;
+            swapScenes();
+        }
+        if (fade_ == Fade::In && fadeElapsed_ + kEpsilon >= kHalfFade) {
+            fade_ = Fade::None;
+            fadeElapsed_ = 0.0;
+        }
+    }
+    scheduler_.update(dt);
+}
+
+std::uint8_t Director::fadeOpacity() const {
+    const double f = std::clamp(fadeElapsed_ / kHalfFade, 0.0, 1.0);
+    switch (fade_) {
+        case Fade::Out:
+            return std::uint8_t(std::lround(255.0 * f));
+        case Fade::In:
+            return std::uint8_t(std::lround(255.0 * (1.0 - f)));
+        case Fade::None:
+            break;
+    }
+    return 0;
+}
+
+void Director::drawScene(Renderer& renderer) {
+    if (running_) {
+        RefPtr<Scene> hold = running_;
+        hold->visit(renderer, AffineTransform());
+    }
+    if (fade_ != Fade::None) {
+        Color4B black;
+        black.a = fadeOpacity();
+        renderer.fillRect(Rect(Point(), design_), black);
+    }
+}
+
+void Director::cancelTouch() {
+    if (!touchDown_) return;
+    touchDown_ = false;
+    dispatcher_.cancelAll(touch_);
+}
+
+void Director::handleTouch(TouchPhase phase, const Point& designPoint) {
+    if (fade_ != Fade::None) return;  // no touches while the scene changes
+    switch (phase) {
+        case TouchPhase::Began:
+            if (touchDown_) cancelTouch();  // a lost end: close the old touch first
+            touch_.begin(0, designPoint);
+            touchDown_ = true;
+            dispatcher_.dispatch(TouchPhase::Began, touch_);
+            break;
+        case TouchPhase::Moved:
+            if (!touchDown_) return;
+            touch_.moveTo(designPoint);
+            dispatcher_.dispatch(TouchPhase::Moved, touch_);
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (!touchDown_) return;
+            touch_.moveTo(designPoint);
+            touchDown_ = false;
+            dispatcher_.dispatch(phase, touch_);
+            break;
+    }
+}
+
+void Director::handleKey(KeyCode key) {
+    if (fade_ != Fade::None || !running_) return;
+    RefPtr<Scene> scene = running_;
+    std::vector<RefPtr<Layer>> layers;
+    collectKeyLayers(scene.get(), layers);
+    for (const auto& l : layers) {
+        if (!l->isKeypadEnabled() || !l->isRunning()) continue;  // changed by an earlier one
+        if (key == KeyCode::Back)
+            l->onBackKey();
+        else
+            l->onMenuKey();
+    }
+}
+
+void Director::reset() {
+    fade_ = Fade::None;
+    fadeElapsed_ = 0.0;
+    touchDown_ = false;
+    RefPtr<Scene> old = std::move(running_);
+    next_.reset();
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    dispatcher_.clear();
+    scheduler_.clear();
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    AnimationCache::getInstance().removeAll();
+    design_ = Size(640.f, 1136.f);
+    frameW_ = frameH_ = 0;
+    interval_ = 1.0 / 60.0;
+    animating_ = true;
+    endRequested_ = false;
+    touch_ = Touch();
+}
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "engine/SpriteFrameCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// The parts of a property list that atlases use.
+struct PlistValue {
+    enum class Kind { String, Number, Bool, Dict, Array, Other } kind = Kind::Other;
+    std::string text;
+    double number = 0.0;
+    bool flag = false;
+    std::map<std::string, PlistValue> dict;
+    std::vector<PlistValue> array;
+
+    const PlistValue* get(const std::string& key) const {
+        auto it = dict.find(key);
+        return it == dict.end() ? nullptr : &it->second;
+    }
+};
+
+bool isElement(const xmlNode* n, const char* name) {
+    return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST name) == 0;
+}
+
+std::string textOf(const xmlNode* n) {
+    std::string s;
+    if (xmlChar* c = xmlNodeGetContent(n)) {
+        s = reinterpret_cast<const char*>(c);
+        xmlFree(c);
+    }
+    return s;
+}
+
+constexpr int kMaxDepth = 32;  // atlases nest three levels; deeper input is refused
+
+bool parseValue(const xmlNode* n, PlistValue& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    if (isElement(n, "string")) {
+        out.kind = PlistValue::Kind::String;
+        out.text = textOf(n);
+    } else if (isElement(n, "integer") || isElement(n, "real")) {
+        out.kind = PlistValue::Kind::Number;
+        const std::string t = textOf(n);
+        char* end = nullptr;
+        errno = 0;
+        out.number = std::strtod(t.c_str(), &end);
+        if (end == t.c_str() || errno == ERANGE || !std::isfinite(out.number)) return false;
+    } else if (isElement(n, "true") || isElement(n, "false")) {
+        out.kind = PlistValue::Kind::Bool;
+        out.flag = isElement(n, "true");
+    } else if (isElement(n, "dict")) {
+        out.kind = PlistValue::Kind::Dict;
+        std::string key;
+        bool haveKey = false;
+        for (const xmlNode* c = n->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (isElement(c, "key")) {
+                if (haveKey) return false;  // a key without a value
+                key = textOf(c);
+                haveKey = true;
+                continue;
+            }
+            if (!haveKey) return false;  // a value without a key
+            PlistValue v;
+            if (!parseValue(c, v, depth + 1)) return false;
+            out.dict[key] = std::move(v);
+            haveKey = false;
+        }
+        if (haveKey) return false;
+    } else if (isElement(n, "array")) {
+        out.kind = PlistValue::Kind::Array;
+        for (const xmlNode* c = n->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            PlistValue v;
+            if (!parseValue(c, v, depth + 1)) return false;
+            out.array.push_back(std::move(v));
+        }
+    } else {
+        out.kind = PlistValue::Kind::Other;  // data, date: not used by atlases
+    }
+    return true;
+}
+
+// Reads "{a,b}" or "{{a,b},{c,d}}": exactly `count` finite numbers in braces.
+bool parseNumbers(const std::string& s, float* out, int count) {
+    int found = 0;
+    const char* p = s.c_str();
+    while (*p) {
+        const char ch = *p;
+        if (ch == '{' || ch == '}' || ch == ',' || ch == ' ' || ch == '\t') {
+            ++p;
+            continue;
+        }
+        if (found == count) return false;
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(p, &end);
+        if (end == p || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+        out[found++] = float(v);
+        p = end;
+    }
+    return found == count;
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string withPngExtension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ".png";
+    return path.substr(0, dot) + ".png";
+}
+
+struct XmlDocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string full = FileUtils::getInstance().fullPathForFilename(plist);
+    if (full.empty()) {
+        log("cannot find sprite atlas: %s", plist.c_str());
+        return false;
+    }
+    if (loadedFiles_.count(full)) return true;
+    bool ok = false;
+    const std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(full, &ok);
+    if (!ok || bytes.empty() || bytes.size() > std::size_t(64) * 1024 * 1024) {
+        log("cannot read sprite atlas: %s", plist.c_str());
+        return false;
+    }
+    std::unique_ptr<xmlDoc, XmlDocFree> doc(
+        xmlReadMemory(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), full.c_str(),
+                      nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const xmlNode* top = nullptr;
+    if (isElement(root, "plist")) {
+        for (const xmlNode* c = root->children; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE) {
+                top = c;
+                break;
+            }
+    }
+    PlistValue value;
+    if (!top || !parseValue(top, value, 0) || value.kind != PlistValue::Kind::Dict) {
+        log("sprite atlas is not a property list: %s", plist.c_str());
+        return false;
+    }
+    const PlistValue* frames = value.get("frames");
+    if (!frames || frames->kind != PlistValue::Kind::Dict) {
+        log("sprite atlas has no frames: %s", plist.c_str());
+        return false;
+    }
+    std::string textureName;
+    if (const PlistValue* meta = value.get("metadata")) {
+        if (const PlistValue* t = meta->get("textureFileName"))
+            if (t->kind == PlistValue::Kind::String) textureName = t->text;
+    }
+    const std::string texturePath =
+        textureName.empty() ? withPngExtension(full) : directoryOf(full) + textureName;
+    RefPtr<Texture> texture = TextureCache::getInstance().addImage(texturePath);
+    if (!texture) return false;  // the texture cache logged the missing picture
+    const float texW = float(texture->pixelsWide()), texH = float(texture->pixelsHigh());
+
+    std::map<std::string, RefPtr<SpriteFrame>> loaded;
+    int bad = 0;
+    for (const auto& [name, f] : frames->dict) {
+        float r[4], off[2] = {0, 0}, src[2];
+        const PlistValue* frame = f.get("frame");
+        const PlistValue* offset = f.get("offset");
+        const PlistValue* rotated = f.get("rotated");
+        const PlistValue* source = f.get("sourceSize");
+        if (f.kind != PlistValue::Kind::Dict || !frame || frame->kind != PlistValue::Kind::String ||
+            !parseNumbers(frame->text, r, 4)) {
+            ++bad;
+            continue;
+        }
+        if (offset &&
+            (offset->kind != PlistValue::Kind::String || !parseNumbers(offset->text, off, 2))) {
+            ++bad;
+            continue;
+        }
+        const bool isRotated = rotated && rotated->kind == PlistValue::Kind::Bool && rotated->flag;
+        if (!source || source->kind != PlistValue::Kind::String ||
+            !parseNumbers(source->text, src, 2)) {
+            src[0] = r[2];
+            src[1] = r[3];
+        }
+        // The stored part must lie inside the texture: drawing never reads past it.
+        const float occW = isRotated ? r[3] : r[2], occH = isRotated ? r[2] : r[3];
+        if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + occW > texW ||
+            r[1] + occH > texH || src[0] < 0 || src[1] < 0) {
+            ++bad;
+            continue;
+        }
+        loaded[name] = SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]), isRotated,
+                                           Point(off[0], off[1]), Size(src[0], src[1]));
+    }
+    if (bad > 0) log("sprite atlas %s: %d bad frame(s) skipped", plist.c_str(), bad);
+    for (auto& [name, frame] : loaded) frames_[name] = std::move(frame);
+    loadedFiles_.insert(full);
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
+    if (frame) frames_[name] = std::move(frame);
+}
+
+RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) {
+        log("no sprite frame named %s", name.c_str());
+        return nullptr;
+    }
+    return it->second;
+}
+
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
+    return frames_.count(name) != 0;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+    loadedFiles_.clear();
+}
+
+}  // namespace engine
