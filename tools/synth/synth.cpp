@@ -45,6 +45,10 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Limits that keep a mistyped recipe from asking for gigabytes.
+constexpr double kMaxSeconds = 600.0;  // length of a sound
+constexpr double kMaxEnvelope = 30.0;  // any one envelope stage
+constexpr double kMaxEchoTail = 20.0;  // echoes rendered past the end
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
@@ -227,13 +231,13 @@ bool parseInstrument(std::istringstream& in, Instrument& ins, std::string& why) 
         }
         double v = nums[0];
         if (key == "a")
-            ins.attack = std::max(v, 0.0005);
+            ins.attack = std::clamp(v, 0.0005, kMaxEnvelope);
         else if (key == "d")
-            ins.decay = std::max(v, 0.0005);
+            ins.decay = std::clamp(v, 0.0005, kMaxEnvelope);
         else if (key == "s")
             ins.sustain = std::clamp(v, 0.0, 1.0);
         else if (key == "r")
-            ins.release = std::max(v, 0.0005);
+            ins.release = std::clamp(v, 0.0005, kMaxEnvelope);
         else if (key == "gain")
             ins.gain = v;
         else if (key == "pan")
@@ -356,6 +360,10 @@ bool parseRecipe(std::istream& in, Recipe& r, Error& err) {
     if (r.lengthBeats <= 0) {
         lineNo = 0;
         return fail("recipe has no length");
+    }
+    if (r.lengthBeats * 60.0 / r.tempo > kMaxSeconds) {
+        lineNo = 0;
+        return fail("recipe is longer than 600 seconds");
     }
     return true;
 }
@@ -481,7 +489,8 @@ void render(const Recipe& r, std::vector<double>& left, std::vector<double>& rig
             double beat = pl.beat + rep * patternBeats;
             for (const auto& n : p.notes) {
                 const size_t start = size_t(std::llround(beat * secondsPerBeat * r.rate));
-                const double gate = n.beats * secondsPerBeat * ins.legato;
+                const double gate = std::min(n.beats * secondsPerBeat * ins.legato, kMaxSeconds);
+                if (start >= length) break;  // past the end: never heard
                 for (int pitch : n.pitches) {
                     double m = pitch + (n.hit ? 0 : pl.transpose);
                     double g = n.glideTo >= 0 ? n.glideTo + pl.transpose : -1.0;
@@ -496,7 +505,8 @@ void render(const Recipe& r, std::vector<double>& left, std::vector<double>& rig
         const size_t d = size_t(r.echoTime * r.rate);
         const double fb = r.echoFeedback;
         // Long enough for the echoes to die below -60 dB.
-        size_t tail = d * size_t(fb > 0 ? std::ceil(std::log(0.001) / std::log(fb)) + 1 : 1);
+        const double repeats = fb > 0 ? std::ceil(std::log(0.001) / std::log(fb)) + 1 : 1;
+        const size_t tail = size_t(std::min(r.echoTime * repeats, kMaxEchoTail) * r.rate) + d;
         left.resize(left.size() + tail, 0.0);
         right.resize(right.size() + tail, 0.0);
         std::vector<double> el(left.size(), 0.0), er(right.size(), 0.0);

@@ -1,0 +1,89 @@
+# Run by the synth.recipes test with SYNTH (the program) and WORK (a scratch folder).
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failures "")
+
+# Each case: name | recipe text (\n separated) | message the synth must print.
+set(cases
+    "unknown_command|length 4\nbogus 1|line 2: unknown command 'bogus'"
+    "bad_pitch|length 4\ninstr a\npattern p a H4|line 3: bad pitch 'H4'"
+    "unknown_instrument|length 4\npattern p nobody C4|line 2: unknown instrument 'nobody'"
+    "no_length|instr a\npattern p a C4\nplay p 0|recipe has no length"
+    "bad_number|length 4\ninstr a gain=loud|line 2: bad number in 'gain=loud'"
+    "unknown_pattern|length 4\nplay missing 0|line 2: play needs a known pattern"
+    "zero_note_length|length 4\ninstr a\npattern p a C4:0|line 3: bad length"
+    "not_finite|length nan|line 1: length needs beats > 0"
+    "too_long|tempo 10\nlength 9000|longer than 600 seconds"
+    "huge_echo|length 4\necho 1 0.99 0.5|line 2: echo needs")
+foreach(case ${cases})
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 name)
+    list(GET parts 1 text)
+    list(GET parts 2 expected)
+    string(REPLACE "\\n" "\n" text "${text}")
+    file(WRITE "${WORK}/${name}.recipe" "${text}\n")
+    execute_process(COMMAND "${SYNTH}" "${WORK}/${name}.recipe" "${WORK}/${name}.wav"
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(rc EQUAL 0)
+        list(APPEND failures "${name}: accepted")
+    elseif(NOT err MATCHES "${name}.recipe: .*${expected}")
+        list(APPEND failures "${name}: said '${err}'")
+    endif()
+endforeach()
+
+execute_process(COMMAND "${SYNTH}" "${WORK}/absent.recipe" "${WORK}/absent.wav"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "cannot open recipe .*absent.recipe")
+    list(APPEND failures "absent recipe: rc ${rc}, said '${err}'")
+endif()
+
+# First left sample of a 16-bit WAV, as a signed number.
+function(first_sample wav out)
+    file(READ "${wav}" hex OFFSET 44 LIMIT 2 HEX)
+    string(SUBSTRING "${hex}" 0 2 lo)
+    string(SUBSTRING "${hex}" 2 2 hi)
+    math(EXPR v "0x${hi}${lo}")
+    if(v GREATER 32767)
+        math(EXPR v "${v} - 65536")
+    endif()
+    set(${out} ${v} PARENT_SCOPE)
+endfunction()
+
+# A note starts half way and rings far past the end: only the looping render
+# carries its tail round to the first sample.
+set(body "rate 8000\nchannels 1\ntempo 60\nlength 2\ninstr hum wave=sine a=0.01 d=1 s=1 r=3\n")
+string(APPEND body "pattern p hum r:1 C5:1\nplay p 0\n")
+file(WRITE "${WORK}/once.recipe" "${body}")
+file(WRITE "${WORK}/loop.recipe" "loop\n${body}")
+foreach(kind once loop)
+    execute_process(COMMAND "${SYNTH}" "${WORK}/${kind}.recipe" "${WORK}/${kind}.wav"
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        list(APPEND failures "${kind}: render failed")
+    endif()
+endforeach()
+file(SIZE "${WORK}/once.wav" size)
+if(NOT size EQUAL 32044)  # header + 2 s of 8 kHz mono 16-bit
+    list(APPEND failures "once.wav is ${size} bytes, want 32044")
+endif()
+first_sample("${WORK}/once.wav" once0)
+first_sample("${WORK}/loop.wav" loop0)
+if(NOT once0 EQUAL 0)
+    list(APPEND failures "once.wav starts at ${once0}, want silence")
+endif()
+if(loop0 GREATER -200 AND loop0 LESS 200)
+    list(APPEND failures "loop.wav starts at ${loop0}: its tail was not folded onto the start")
+endif()
+
+execute_process(COMMAND "${SYNTH}" "${WORK}/loop.recipe" "${WORK}/again.wav")
+file(SHA256 "${WORK}/loop.wav" first)
+file(SHA256 "${WORK}/again.wav" second)
+if(NOT first STREQUAL second)
+    list(APPEND failures "two renders of loop.recipe differ")
+endif()
+
+file(REMOVE_RECURSE "${WORK}")
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "sortfall-synth:\n  ${text}")
+endif()
