@@ -7,28 +7,29 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 enum class AudioCall {
-    PlayMusic,    // file, loop
+    PlayMusic,  // file, loop
     PauseMusic,
     ResumeMusic,
     RewindMusic,
     StopMusic,
-    PlayEffect,   // file
+    PlayEffect,  // file
     End,
 };
 
 struct AudioEvent {
     AudioCall call;
-    std::string file;  // PlayMusic, PlayEffect
-    bool loop = false; // PlayMusic
-    bool ok = true;    // the file was found and decoded
+    std::string file;   // PlayMusic, PlayEffect
+    bool loop = false;  // PlayMusic
+    bool ok = true;     // the file was found and decoded
 };
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& getInstance();
 
     void playBackgroundMusic(const std::string& file, bool loop);
@@ -42,8 +43,12 @@ public:
     void end();
 
     void setObserver(std::function<void(const AudioEvent&)> observer);
+    // The requests since start or since clearRecentEvents (a bounded window,
+    // oldest first), for the script driver's `expect audio` and for tests.
+    std::vector<AudioEvent> recentEvents() const;
+    void clearRecentEvents();
 
-private:
+  private:
     AudioEngine() = default;
 };
 

@@ -1,0 +1,95 @@
+#pragma once
+// Runs an Application offscreen: SDL's dummy video and audio drivers, a
+// 640 x 1136 surface drawn by SDL's software renderer, and the engine Clock
+// advanced by hand. Tests, the script driver and benchmarks speak to the game
+// through it. Frames are drawn only when something reads the pixels
+// (screenshot, pixel, render), which keeps long scripted runs fast.
+//
+// Script language (one command a line; '#' starts a comment; positions are
+// design units, origin lower left):
+//   frames N                 N frames of one animation interval each
+//   tap X Y                  touch down and up at one point
+//   swipe X1 Y1 X2 Y2        down, four moves along the line, up (a frame after each)
+//   down X Y | move X Y | up X Y
+//   back | menu              the back key, the menu key
+//   background | foreground  the application's hooks, as minimising does
+//   clock +S                 the clock jumps S seconds (no frame runs)
+//   shot FILE.png            draws and writes a PNG screenshot
+//   dump                     prints the scene tree to the output stream
+//   expect scene CLASS       the running scene, or one of its children, is a CLASS
+//   expect node TAG visible  a node with that tag exists and it and its ancestors are visible
+//   expect node TAG hidden   a node with that tag exists and it or an ancestor is hidden
+//   expect node TAG missing  no node has that tag
+//   expect text "T"          a visible label shows exactly T
+//   expect no text "T"       no visible label shows T
+//   expect log "T"           a line logged since start contains T
+//   expect audio effect F    the effect F was asked for since start
+//   expect audio music F     the music last asked for is F
+//   expect audio silent      no music was asked for, or the last one was stopped
+// A bad command or a failed expect stops the run with "line N: ..." on the
+// error stream and a non-zero result.
+
+#include "engine/Geometry.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Application;
+class Node;
+
+class Headless {
+  public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 1136;
+
+    Headless();
+    // Drops the Director's scenes and closes the offscreen surface.
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // Resets the Director and Clock, opens the surface and calls the launch
+    // hook. False (with a log line) when SDL fails or the hook says no.
+    bool start(Application* app);
+    bool isStarted() const;
+
+    // Each frame advances the Clock by the animation interval and, while the
+    // Director animates, runs one frame step.
+    void frames(int n);
+    void tap(const Point& p);
+    void swipe(const Point& from, const Point& to);
+    void down(const Point& p);
+    void move(const Point& p);
+    void up(const Point& p);
+    void back();
+    void menuKey();
+    void background();
+    void foreground();
+    void advanceClock(double seconds);
+
+    // Draws the current frame into the surface.
+    void render();
+    // Draws, then writes the surface as PNG.
+    bool screenshot(const std::string& path);
+    // The drawn pixel at (x, y), surface pixels from the top left.
+    Color4B pixel(int x, int y);
+    // The scene tree as text: one node a line, indented by depth.
+    std::string dump() const;
+
+    int runScript(std::istream& in, std::ostream& errors);
+    int runScript(std::istream& in, std::ostream& errors, std::ostream& out);
+
+    // Lookups the expect commands use, also handy in tests.
+    static Node* findByTag(Node* root, int tag);
+    static bool isShown(const Node* node);  // it and all its ancestors are visible
+    bool showsText(const std::string& text) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// The desktop entry: command-line options, then either a window (real clock,
+// frames paced by the animation interval) or the offscreen driver reading a
+// script. main() creates the Application, parses the options and calls
+// runApplication.
+
+#include <string>
+
+namespace engine {
+
+class Application;
+
+struct RunOptions {
+    bool headless = false;  // --headless (implied by --script)
+    std::string script;     // --script FILE; headless without it reads stdin
+    int windowWidth = 0;    // --window WxH; 0: fit the screen at 640:1136
+    int windowHeight = 0;
+    bool fullscreen = false;  // --fullscreen
+    std::string dataDir;      // --data-dir DIR: the writable folder
+    bool help = false;        // --help / -h
+    std::string title;        // the window title; the program's name by default
+};
+
+// False with a message for unknown options or bad values.
+bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
+std::string runOptionsHelp(const std::string& program);
+
+// Runs until the Director's end is requested (window closed, script done).
+// 0 on success; non-zero when the window cannot open, the launch hook fails
+// or the script stops on an error.
+int runApplication(Application& app, const RunOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/AudioEngine.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kHistoryEvents = 1000;
+
+struct AudioState {
+    bool opened = false;
+    bool openFailedLogged = false;
+    Mix_Music* music = nullptr;
+    std::map<std::string, Mix_Chunk*> effects;  // by resolved path
+    std::set<std::string> reported;             // files whose failure was logged
+    std::function<void(const AudioEvent&)> observer;
+    std::deque<AudioEvent> history;
+};
+
+AudioState& audio() {
+    static AudioState state;
+    return state;
+}
+
+void report(AudioCall call, const std::string& file = {}, bool loop = false, bool ok = true) {
+    AudioState& s = audio();
+    AudioEvent event{call, file, loop, ok};
+    s.history.push_back(event);
+    if (s.history.size() > kHistoryEvents) s.history.pop_front();
+    if (s.observer) s.observer(event);
+}
+
+// Opens the device on first use. SDL_AUDIODRIVER=dummy gives a silent device.
+bool openMixer() {
+    AudioState& s = audio();
+    if (s.opened) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (!s.openFailedLogged) log("cannot start audio: %s", SDL_GetError());
+        s.openFailedLogged = true;
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (!s.openFailedLogged) log("cannot open the audio device: %s", Mix_GetError());
+        s.openFailedLogged = true;
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    s.opened = true;
+    return true;
+}
+
+void logOnce(const std::string& file, const char* what) {
+    if (audio().reported.insert(file).second) log("%s: %s", what, file.c_str());
+}
+
+// The path, or empty with one log line naming the file.
+std::string resolve(const std::string& file) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    if (full.empty() || !FileUtils::getInstance().isFileExist(full)) {
+        logOnce(file, "cannot find sound");
+        return {};
+    }
+    return full;
+}
+
+void freeMusic() {
+    AudioState& s = audio();
+    if (s.music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(s.music);
+        s.music = nullptr;
+    }
+}
+
+}  // namespace
+
+AudioEngine& AudioEngine::getInstance() {
+    static AudioEngine instance;
+    return instance;
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    AudioState& s = audio();
+    std::string full = resolve(file);
+    bool ok = false;
+    if (!full.empty() && openMixer()) {
+        freeMusic();
+        // The stream loader tells the format from the bytes, not the name.
+        SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+        s.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!s.music) {
+            logOnce(file, "cannot decode music");
+        } else if (Mix_PlayMusic(s.music, loop ? -1 : 1) != 0) {
+            logOnce(file, "cannot play music");
+        } else {
+            ok = true;
+        }
+    }
+    report(AudioCall::PlayMusic, file, loop, ok);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (audio().opened) Mix_PauseMusic();
+    report(AudioCall::PauseMusic);
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (audio().opened) Mix_ResumeMusic();
+    report(AudioCall::ResumeMusic);
+}
+
+void AudioEngine::rewindBackgroundMusic() {
+    if (audio().opened && audio().music) Mix_RewindMusic();
+    report(AudioCall::RewindMusic);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (audio().opened) freeMusic();
+    report(AudioCall::StopMusic);
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return audio().opened && audio().music && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void AudioEngine::playEffect(const std::string& file) {
+    AudioState& s = audio();
+    std::string full = resolve(file);
+    bool ok = false;
+    if (!full.empty() && openMixer()) {
+        auto it = s.effects.find(full);
+        if (it == s.effects.end()) {
+            SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            if (!chunk) logOnce(file, "cannot decode sound");
+            it = s.effects.emplace(full, chunk).first;  // a failure is remembered too
+        }
+        // No free channel (many effects at once) is not an error worth a line.
+        if (it->second) {
+            Mix_PlayChannel(-1, it->second, 0);
+            ok = true;
+        }
+    }
+    report(AudioCall::PlayEffect, file, false, ok);
+}
+
+void AudioEngine::end() {
+    AudioState& s = audio();
+    if (s.opened) {
+        freeMusic();
+        Mix_HaltChannel(-1);
+        for (auto& entry : s.effects) {
+            if (entry.second) Mix_FreeChunk(entry.second);
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.opened = false;
+    }
+    s.effects.clear();
+    s.reported.clear();
+    s.openFailedLogged = false;
+    report(AudioCall::End);
+}
+
+void AudioEngine::setObserver(std::function<void(const AudioEvent&)> observer) {
+    audio().observer = std::move(observer);
+}
+
+std::vector<AudioEvent> AudioEngine::recentEvents() const {
+    const AudioState& s = audio();
+    return std::vector<AudioEvent>(s.history.begin(), s.history.end());
+}
+
+void AudioEngine::clearRecentEvents() {
+    audio().history.clear();
+}
+
+}  // namespace engine

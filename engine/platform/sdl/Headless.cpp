@@ -1,0 +1,269 @@
+#include "engine/Headless.h"
+
+#include "NodeText.h"
+#include "SdlRenderer.h"
+#include <cxxabi.h>
+
+#include "engine/Action.h"
+#include "engine/Application.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/LabelAtlas.h"
+#include "engine/LabelTTF.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <typeinfo>
+
+namespace engine {
+
+std::string nodeClassName(const Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    const std::string prefix = "engine::";
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    return name;
+}
+
+bool nodeLabelText(const Node& node, std::string& text) {
+    if (auto* ttf = dynamic_cast<const LabelTTF*>(&node)) {
+        text = ttf->getString();
+        return true;
+    }
+    if (auto* atlas = dynamic_cast<const LabelAtlas*>(&node)) {
+        text = atlas->getString();
+        return true;
+    }
+    return false;
+}
+
+struct Headless::Impl {
+    Application* app = nullptr;
+    bool videoStarted = false;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    bool dirty = true;
+
+    void close() {
+        renderer.reset();  // forgets the uploaded textures first
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        sdlRenderer = nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted = false;
+        app = nullptr;
+    }
+};
+
+Headless::Headless() : impl_(std::make_unique<Impl>()) {}
+
+Headless::~Headless() {
+    if (impl_->surface) Director::getInstance().reset();
+    impl_->close();
+}
+
+bool Headless::start(Application* app) {
+    impl_->close();
+    // No display and no sound card: the dummy drivers, always.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("cannot start SDL offscreen: %s", SDL_GetError());
+        return false;
+    }
+    impl_->videoStarted = true;
+    impl_->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    impl_->sdlRenderer = impl_->surface ? SDL_CreateSoftwareRenderer(impl_->surface) : nullptr;
+    if (!impl_->sdlRenderer) {
+        log("cannot make the offscreen surface: %s", SDL_GetError());
+        impl_->close();
+        return false;
+    }
+    Director& director = Director::getInstance();
+    director.reset();
+    Clock::getInstance().reset();
+    clearRecentLogLines();
+    AudioEngine::getInstance().clearRecentEvents();
+    director.setFrameSize(kWidth, kHeight);
+    impl_->renderer = std::make_unique<SdlRenderer>(impl_->sdlRenderer, director.getWinSize());
+    impl_->app = app;
+    impl_->dirty = true;
+    if (!app || !app->applicationDidFinishLaunching()) {
+        log("the application did not launch");
+        return false;
+    }
+    return true;
+}
+
+bool Headless::isStarted() const {
+    return impl_->renderer != nullptr;
+}
+
+void Headless::frames(int n) {
+    Director& director = Director::getInstance();
+    for (int i = 0; i < n && !director.isEndRequested(); ++i) {
+        double dt = director.getAnimationInterval();
+        Clock::getInstance().advance(dt);
+        if (director.isAnimating()) director.mainLoopStep(float(dt));
+        impl_->dirty = true;
+    }
+}
+
+void Headless::down(const Point& p) {
+    Director::getInstance().handleTouch(TouchPhase::Began, p);
+    impl_->dirty = true;
+}
+
+void Headless::move(const Point& p) {
+    Director::getInstance().handleTouch(TouchPhase::Moved, p);
+    impl_->dirty = true;
+}
+
+void Headless::up(const Point& p) {
+    Director::getInstance().handleTouch(TouchPhase::Ended, p);
+    impl_->dirty = true;
+}
+
+void Headless::tap(const Point& p) {
+    down(p);
+    frames(1);
+    up(p);
+    frames(1);
+}
+
+void Headless::swipe(const Point& from, const Point& to) {
+    constexpr int kMoves = 4;
+    down(from);
+    frames(1);
+    for (int i = 1; i <= kMoves; ++i) {
+        float t = float(i) / kMoves;
+        move(from + (to - from) * t);
+        frames(1);
+    }
+    up(to);
+    frames(1);
+}
+
+void Headless::back() {
+    Director::getInstance().handleKey(KeyCode::Back);
+    impl_->dirty = true;
+}
+
+void Headless::menuKey() {
+    Director::getInstance().handleKey(KeyCode::Menu);
+    impl_->dirty = true;
+}
+
+void Headless::background() {
+    if (impl_->app) impl_->app->applicationDidEnterBackground();
+    impl_->dirty = true;
+}
+
+void Headless::foreground() {
+    if (impl_->app) impl_->app->applicationWillEnterForeground();
+    impl_->dirty = true;
+}
+
+void Headless::advanceClock(double seconds) {
+    if (seconds > 0) Clock::getInstance().advance(seconds);
+}
+
+void Headless::render() {
+    if (!impl_->renderer) return;
+    Director& director = Director::getInstance();
+    impl_->renderer->setDesignSize(director.getWinSize());
+    impl_->renderer->beginFrame();
+    director.drawScene(*impl_->renderer);
+    SDL_RenderPresent(impl_->sdlRenderer);
+    impl_->dirty = false;
+}
+
+bool Headless::screenshot(const std::string& path) {
+    if (!impl_->renderer) return false;
+    if (impl_->dirty) render();
+    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
+        log("cannot write screenshot %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B Headless::pixel(int x, int y) {
+    Color4B c;
+    if (!impl_->renderer || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return c;
+    if (impl_->dirty) render();
+    SDL_Surface* s = impl_->surface;
+    const auto* row = static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * s->pitch;
+    Uint32 value = 0;
+    SDL_memcpy(&value, row + std::size_t(x) * 4, sizeof value);
+    SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+namespace {
+
+void dumpNode(const Node& node, int depth, std::ostringstream& out) {
+    out << std::string(std::size_t(depth) * 2, ' ') << nodeClassName(node)
+        << " tag=" << node.getTag() << " z=" << node.getLocalZOrder() << " pos=("
+        << node.getPosition().x << "," << node.getPosition().y << ") "
+        << (node.isVisible() ? "visible" : "hidden") << " opacity=" << int(node.getOpacity());
+    std::string text;
+    if (nodeLabelText(node, text)) out << " text=\"" << text << "\"";
+    out << "\n";
+    for (const RefPtr<Node>& child : node.getChildren()) dumpNode(*child, depth + 1, out);
+}
+
+bool findText(const Node& node, const std::string& text) {
+    if (!node.isVisible()) return false;
+    std::string shown;
+    if (nodeLabelText(node, shown) && shown == text) return true;
+    for (const RefPtr<Node>& child : node.getChildren()) {
+        if (findText(*child, text)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Headless::dump() const {
+    std::ostringstream out;
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene) return "(no scene)\n";
+    dumpNode(*scene, 0, out);
+    return out.str();
+}
+
+Node* Headless::findByTag(Node* root, int tag) {
+    if (!root) return nullptr;
+    if (root->getTag() == tag) return root;
+    for (const RefPtr<Node>& child : root->getChildren()) {
+        if (Node* found = findByTag(child.get(), tag)) return found;
+    }
+    return nullptr;
+}
+
+bool Headless::isShown(const Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+bool Headless::showsText(const std::string& text) const {
+    Scene* scene = Director::getInstance().getRunningScene();
+    return scene && findText(*scene, text);
+}
+
+}  // namespace engine

@@ -1,0 +1,377 @@
+#include "engine/Runner.h"
+
+#include "SdlRenderer.h"
+
+#include "engine/Action.h"
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int& out) {
+        if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 5) {
+            return false;
+        }
+        out = std::atoi(s.c_str());
+        return out >= 1 && out <= 16384;
+    };
+    return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+
+std::string baseName(const char* path) {
+    std::string s = path ? path : "";
+    std::size_t slash = s.rfind('/');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+// A window that fits the usable screen at the design aspect, 90% of its height.
+void fitWindow(int& w, int& h, float designW, float designH) {
+    SDL_Rect usable{0, 0, 720, 1280};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        usable = SDL_Rect{0, 0, 720, 1280};
+    }
+    h = std::max(200, int(usable.h * 0.9f));
+    w = int(float(h) * designW / designH);
+    if (w > usable.w * 0.9f) {
+        w = std::max(100, int(usable.w * 0.9f));
+        h = int(float(w) * designH / designW);
+    }
+}
+
+class WindowLoop {
+  public:
+    WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer)
+        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {}
+
+    void run() {
+        Director& director = Director::getInstance();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (!director.isEndRequested()) {
+            Uint64 frameStart = SDL_GetPerformanceCounter();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) handle(event);
+            if (director.isEndRequested()) break;
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = double(now - last) / freq;
+            last = now;
+            // The clock follows real time even while frames are stopped, so
+            // wall seconds stay honest; a long stall is not one giant step.
+            Clock::getInstance().advance(dt);
+            if (director.isAnimating()) director.mainLoopStep(float(std::min(dt, 0.25)));
+            if (!minimised_) draw();
+
+            double interval = director.getAnimationInterval();
+            if (!director.isAnimating() || minimised_) interval = std::max(interval, 0.05);
+            double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
+            if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+        }
+    }
+
+  private:
+    void draw() {
+        Director& director = Director::getInstance();
+        renderer_.setDesignSize(director.getWinSize());
+        renderer_.beginFrame();
+        if (renderer_.outputWidth() != frameW_ || renderer_.outputHeight() != frameH_) {
+            frameW_ = renderer_.outputWidth();
+            frameH_ = renderer_.outputHeight();
+            director.setFrameSize(frameW_, frameH_);
+        }
+        director.drawScene(renderer_);
+        SDL_RenderPresent(renderer_.sdl());
+    }
+
+    // Window coordinates (points) to design units, through the output pixels
+    // so a HiDPI window maps the same way.
+    Point toDesign(int x, int y) {
+        int winW = 1, winH = 1, outW = 1, outH = 1;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_.sdl(), &outW, &outH);
+        if (winW <= 0 || winH <= 0) return Point();
+        if (outW != frameW_ || outH != frameH_) {
+            frameW_ = outW;
+            frameH_ = outH;
+            Director::getInstance().setFrameSize(outW, outH);
+        }
+        return Director::getInstance().convertToGL(
+            Point(float(x) * float(outW) / float(winW), float(y) * float(outH) / float(winH)));
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void goBackground() {
+        if (backgrounded_) return;
+        backgrounded_ = true;
+        cancelTouch();
+        app_.applicationDidEnterBackground();
+    }
+
+    void goForeground() {
+        if (!backgrounded_) return;
+        backgrounded_ = false;
+        app_.applicationWillEnterForeground();
+    }
+
+    void cancelTouch() {
+        if (!touchDown_) return;
+        touchDown_ = false;
+        Director::getInstance().handleTouch(TouchPhase::Cancelled, lastTouch_);
+    }
+
+    void handle(const SDL_Event& e) {
+        Director& director = Director::getInstance();
+        switch (e.type) {
+            case SDL_QUIT:
+                director.end();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !touchDown_) {
+                    touchDown_ = true;
+                    lastTouch_ = toDesign(e.button.x, e.button.y);
+                    director.handleTouch(TouchPhase::Began, lastTouch_);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (touchDown_) {
+                    lastTouch_ = toDesign(e.motion.x, e.motion.y);
+                    director.handleTouch(TouchPhase::Moved, lastTouch_);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && touchDown_) {
+                    touchDown_ = false;
+                    lastTouch_ = toDesign(e.button.x, e.button.y);
+                    director.handleTouch(TouchPhase::Ended, lastTouch_);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_BACKSPACE:
+                    case SDLK_AC_BACK:
+                        director.handleKey(KeyCode::Back);
+                        break;
+                    case SDLK_MENU:
+                        director.handleKey(KeyCode::Menu);
+                        break;
+                    case SDLK_F11:
+                        toggleFullscreen();
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        if (e.key.keysym.mod & KMOD_ALT) toggleFullscreen();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimised_ = true;
+                        goBackground();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimised_ = false;
+                        goForeground();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        cancelTouch();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                goBackground();
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                goForeground();
+                break;
+            default:
+                break;
+        }
+    }
+
+    Application& app_;
+    SDL_Window* window_;
+    SdlRenderer renderer_;
+    int frameW_ = 0;
+    int frameH_ = 0;
+    bool touchDown_ = false;
+    Point lastTouch_;
+    bool minimised_ = false;
+    bool backgrounded_ = false;
+};
+
+int runWindow(Application& app, const RunOptions& options) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "cannot open a window (%s).\nWithout a display, run it offscreen: "
+                     "--headless --script FILE\n",
+                     SDL_GetError());
+        return 1;
+    }
+    Director& director = Director::getInstance();
+    Size design = director.getWinSize();
+    int w = options.windowWidth, h = options.windowHeight;
+    if (w <= 0 || h <= 0) fitWindow(w, h, design.width, design.height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const std::string title = options.title.empty() ? std::string("game") : options.title;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        std::fprintf(stderr,
+                     "cannot open a window (%s).\nWithout a display, run it offscreen: "
+                     "--headless --script FILE\n",
+                     SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    director.setFrameSize(outW, outH);
+
+    int result = 0;
+    {
+        WindowLoop loop(app, window, renderer);
+        if (app.applicationDidFinishLaunching()) {
+            loop.run();
+        } else {
+            log("the application did not launch");
+            result = 1;
+        }
+        director.reset();
+    }  // the loop's renderer forgets its textures before SDL destroys them
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return result;
+}
+
+int runHeadless(Application& app, const RunOptions& options) {
+    std::ifstream file;
+    if (!options.script.empty()) {
+        file.open(options.script);
+        if (!file) {
+            std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
+            return 2;
+        }
+    }
+    Headless headless;
+    if (!headless.start(&app)) return 1;
+    std::istream& in = options.script.empty() ? std::cin : file;
+    return headless.runScript(in, std::cerr, std::cout);
+}
+
+}  // namespace
+
+bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error) {
+    options = RunOptions();
+    options.title = argc > 0 ? baseName(argv[0]) : std::string();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string value;
+        bool hasValue = false;
+        if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless" && !hasValue) {
+            options.headless = true;
+        } else if (arg == "--fullscreen" && !hasValue) {
+            options.fullscreen = true;
+        } else if (arg == "--script") {
+            if (!takeValue() || value.empty()) {
+                error = "--script needs a file";
+                return false;
+            }
+            options.script = value;
+            options.headless = true;
+        } else if (arg == "--window") {
+            if (!takeValue() || !parseSize(value, options.windowWidth, options.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, for example 450x800";
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            if (!takeValue() || value.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            options.dataDir = value;
+        } else {
+            error = "unknown option " + arg + " (try --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string runOptionsHelp(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --window WxH      window size in pixels (default: fits the screen)\n"
+           "  --fullscreen      start full screen (F11 or Alt+Enter toggles)\n"
+           "  --data-dir DIR    folder for settings and saves\n"
+           "  --headless        run offscreen, reading a script from stdin\n"
+           "  --script FILE     run offscreen, reading the script FILE\n"
+           "  --help            this text\n"
+           "In the window the left mouse button is the finger; Esc or Backspace is the back "
+           "key.\n";
+}
+
+int runApplication(Application& app, const RunOptions& options) {
+    if (!options.dataDir.empty()) {
+        FileUtils::getInstance().setWritablePath(options.dataDir);
+        UserDefault::getInstance().reset();
+    }
+    return options.headless ? runHeadless(app, options) : runWindow(app, options);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "SdlRenderer.h"
+
+#include "TextureImpl.h"
+
+#include <cmath>
+
+namespace engine {
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
+    : renderer_(renderer), design_(design) {
+    beginFrame();
+}
+
+SdlRenderer::~SdlRenderer() {
+    Texture::Impl::forgetRenderer(renderer_);
+}
+
+void SdlRenderer::beginFrame() {
+    if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
+        outW_ = int(design_.width);
+        outH_ = int(design_.height);
+    }
+    scaleX_ = float(outW_) / design_.width;
+    scaleY_ = float(outH_) / design_.height;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, const Rect& dest,
+                              const AffineTransform& m, std::uint8_t opacity, Color3B tint) {
+    if (opacity == 0 || src.size.width <= 0 || src.size.height <= 0) return;
+    Texture::Impl& impl = texture.impl();
+    SDL_Texture* sdlTexture = impl.textureFor(renderer_);
+    if (!sdlTexture) return;
+
+    // Upright, unflipped and not stored rotated: one blit.
+    if (!rotated && m.b == 0.f && m.c == 0.f && m.a > 0.f && m.d > 0.f) {
+        SDL_FPoint topLeft = toPixels(m.apply(Point(dest.getMinX(), dest.getMaxY())));
+        SDL_FPoint bottomRight = toPixels(m.apply(Point(dest.getMaxX(), dest.getMinY())));
+        SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+        SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                      int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdlTexture, opacity);
+        SDL_RenderCopyF(renderer_, sdlTexture, &from, &to);
+        return;
+    }
+
+    // General quad. Corners in node space and the matching upright source
+    // offsets (u right, v down from the part's top left).
+    const float w = src.size.width, h = src.size.height;
+    const Point corners[4] = {{dest.getMinX(), dest.getMaxY()},
+                              {dest.getMaxX(), dest.getMaxY()},
+                              {dest.getMaxX(), dest.getMinY()},
+                              {dest.getMinX(), dest.getMinY()}};
+    const float uv[4][2] = {{0.f, 0.f}, {w, 0.f}, {w, h}, {0.f, h}};
+    const float texW = float(impl.surface->w), texH = float(impl.surface->h);
+    const SDL_Color colour{tint.r, tint.g, tint.b, opacity};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        float u = uv[i][0], v = uv[i][1];
+        // A part stored turned clockwise: upright (u, v) sits at (h - v, u).
+        float tx = rotated ? src.origin.x + (h - v) : src.origin.x + u;
+        float ty = rotated ? src.origin.y + u : src.origin.y + v;
+        vertices[i].position = toPixels(m.apply(corners[i]));
+        vertices[i].color = colour;
+        vertices[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, indices, 6);
+}
+
+void SdlRenderer::fillRect(const Rect& world, Color4B colour) {
+    if (colour.a == 0) return;
+    SDL_FPoint topLeft = toPixels(Point(world.getMinX(), world.getMaxY()));
+    SDL_FPoint bottomRight = toPixels(Point(world.getMaxX(), world.getMinY()));
+    SDL_FRect r{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The Renderer over an SDL_Renderer (a window's or the offscreen software
+// one). Design units (y up) are stretched to the renderer's output size in
+// both directions, so HiDPI outputs and any window shape show the whole canvas.
+// Plain upright quads go through SDL_RenderCopyF; rotated, flipped or atlas-
+// rotated ones through SDL_RenderGeometry.
+
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+  public:
+    SdlRenderer(SDL_Renderer* renderer, Size design);
+    // Drops the textures' uploaded copies for this renderer; the owner
+    // destroys the SDL_Renderer afterwards.
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Reads the output size and clears to black.
+    void beginFrame();
+    void drawTexture(Texture& texture, const Rect& srcPixels, bool rotated, const Rect& dest,
+                     const AffineTransform& nodeToWorld, std::uint8_t opacity,
+                     Color3B tint) override;
+    void fillRect(const Rect& world, Color4B colour) override;
+
+    void setDesignSize(Size design) { design_ = design; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
+
+  private:
+    SDL_FPoint toPixels(const Point& world) const {
+        return SDL_FPoint{world.x * scaleX_, (design_.height - world.y) * scaleY_};
+    }
+
+    SDL_Renderer* renderer_;
+    Size design_;
+    int outW_ = 0;
+    int outH_ = 0;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+};
+
+}  // namespace engine
