@@ -1,0 +1,199 @@
+#include "engine/Director.h"
+
+#include "EngineTestUtil.h"
+
+#include "engine/Clock.h"
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::RecordingRenderer;
+
+namespace {
+
+class Catcher : public Layer {
+  public:
+    bool onTouchBegan(Touch&) override { return ++began, true; }
+    void onTouchEnded(Touch&) override { ++ended; }
+    void onTouchCancelled(Touch&) override { ++cancelled; }
+    void onBackKey() override { ++back; }
+    void onMenuKey() override { ++menu; }
+    void onEnter() override {
+        ++entered;
+        Layer::onEnter();
+    }
+    void onExit() override {
+        Layer::onExit();
+        ++exited;
+    }
+    int began = 0, ended = 0, cancelled = 0, back = 0, menu = 0, entered = 0, exited = 0;
+};
+
+RefPtr<Scene> sceneWith(RefPtr<Catcher>& layer) {
+    auto scene = Scene::create();
+    layer = makeRef<Catcher>();
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    return scene;
+}
+
+}  // namespace
+
+using DirectorTest = EngineTest;
+
+TEST_F(DirectorTest, FirstSceneEntersAtOnce) {
+    RefPtr<Catcher> a;
+    director().runWithScene(sceneWith(a));
+    EXPECT_EQ(a->entered, 1);
+    EXPECT_TRUE(a->isRunning());
+    tap(5, 5);
+    EXPECT_EQ(a->began, 1);
+}
+
+TEST_F(DirectorTest, ReplaceFadesThroughBlackInPointTwoSecondsAndBlocksTouches) {
+    RefPtr<Catcher> a, b;
+    auto first = sceneWith(a);
+    director().runWithScene(first);
+    auto second = sceneWith(b);
+    director().replaceScene(second);
+    EXPECT_TRUE(director().isInSceneFade());
+    EXPECT_EQ(director().getRunningScene(), first.get());  // until the swap
+
+    RecordingRenderer r;
+    std::vector<int> cover;
+    int swappedAt = -1;
+    for (int f = 1; f <= 12; ++f) {
+        frames(1);
+        if (f == 11) {
+            EXPECT_TRUE(director().isInSceneFade());
+        }
+        if (f < 12) {
+            tap(5, 5);
+            director().handleKey(KeyCode::Back);
+        }
+        r.fills.clear();
+        director().drawScene(r);
+        cover.push_back(r.fills.empty() ? 0 : r.fills.back().colour.a);
+        if (swappedAt < 0 && director().getRunningScene() == second.get()) swappedAt = f;
+    }
+    EXPECT_EQ(swappedAt, 6);  // 0.1 s at 1/60 s a frame
+    EXPECT_FALSE(director().isInSceneFade());
+    EXPECT_EQ(cover.front(), 43);  // darkening
+    EXPECT_EQ(cover[4], 213);
+    EXPECT_EQ(cover[5], 255);  // black at the swap
+    EXPECT_EQ(cover.back(), 0);
+    EXPECT_EQ(a->began + b->began, 0);
+    EXPECT_EQ(a->back + b->back, 0);
+    EXPECT_EQ(a->exited, 1);
+    EXPECT_EQ(b->entered, 1);
+    tap(5, 5);
+    EXPECT_EQ(b->began, 1);
+}
+
+TEST_F(DirectorTest, TheOldSceneIsCleanedUpAndReleased) {
+    RefPtr<Catcher> a, b;
+    auto first = sceneWith(a);
+    int ticks = 0;
+    first->schedule("t", [&](float) { ++ticks; });
+    director().runWithScene(first);
+    Scene* raw = first.get();
+    first.reset();
+    director().replaceScene(sceneWith(b));
+    frames(12);
+    const int seen = ticks;
+    EXPECT_FALSE(raw == director().getRunningScene());
+    EXPECT_EQ(a->referenceCount(), 1);  // only this test holds the old layer now
+    EXPECT_FALSE(a->isRunning());
+    frames(5);
+    EXPECT_EQ(ticks, seen);
+}
+
+TEST_F(DirectorTest, ATouchHeldAcrossASceneChangeIsCancelled) {
+    RefPtr<Catcher> a, b;
+    director().runWithScene(sceneWith(a));
+    down(5, 5);
+    director().replaceScene(sceneWith(b));
+    EXPECT_EQ(a->cancelled, 1);
+    frames(12);
+    up(5, 5);  // the end of the old touch goes nowhere
+    EXPECT_EQ(a->ended + b->ended, 0);
+}
+
+TEST_F(DirectorTest, ReplacingTwiceDuringAFadeShowsTheLatest) {
+    RefPtr<Catcher> a, b, c;
+    director().runWithScene(sceneWith(a));
+    director().replaceScene(sceneWith(b));
+    frames(2);
+    auto third = sceneWith(c);
+    director().replaceScene(third);
+    frames(12);
+    EXPECT_EQ(director().getRunningScene(), third.get());
+    EXPECT_EQ(b->entered, 0);
+}
+
+TEST_F(DirectorTest, KeysReachTheRunningScenesKeyEnabledLayers) {
+    RefPtr<Catcher> a;
+    auto scene = sceneWith(a);
+    auto quiet = makeRef<Catcher>();  // keypad off
+    scene->addChild(quiet);
+    director().runWithScene(scene);
+    director().handleKey(KeyCode::Back);
+    director().handleKey(KeyCode::Menu);
+    director().handleKey(KeyCode::Back);
+    EXPECT_EQ(a->back, 2);
+    EXPECT_EQ(a->menu, 1);
+    EXPECT_EQ(quiet->back, 0);
+}
+
+TEST_F(DirectorTest, DesignResolutionIsExactFit) {
+    director().setDesignResolutionSize(640, 1136, ResolutionPolicy::ExactFit);
+    director().setFrameSize(320, 568);
+    EXPECT_EQ(director().getVisibleSize(), Size(640, 1136));
+    EXPECT_EQ(director().getWinSize(), Size(640, 1136));
+    EXPECT_EQ(director().getVisibleOrigin(), Point(0, 0));
+    struct Case {
+        Point window;
+        Point design;
+    };
+    const Case cases[] = {{{0, 0}, {0, 1136}}, {{320, 568}, {640, 0}}, {{160, 142}, {320, 852}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(director().convertToGL(c.window), c.design) << c.window.x << "," << c.window.y;
+    }
+}
+
+TEST_F(DirectorTest, AnimationIntervalLoopAndEnd) {
+    EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60.0);
+    director().setAnimationInterval(1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 30.0);
+    director().setAnimationInterval(0);  // refused
+    EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 30.0);
+    director().stopAnimation();
+    EXPECT_FALSE(director().isAnimating());
+    director().startAnimation();
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_FALSE(director().isEndRequested());
+    director().end();
+    EXPECT_TRUE(director().isEndRequested());
+}
+
+TEST_F(DirectorTest, ClockGivesFrameTimeAndWholeWallSeconds) {
+    auto& clock = Clock::getInstance();
+    clock.setWallBase(1000);
+    EXPECT_EQ(clock.wallSeconds(), 1000);
+    frames(59);
+    EXPECT_EQ(clock.wallSeconds(), 1000);
+    frames(1);
+    clock.advance(1e-9);
+    EXPECT_EQ(clock.wallSeconds(), 1001);
+    clock.advance(-5);  // never backwards
+    clock.advance(49.5);
+    EXPECT_EQ(clock.wallSeconds(), 1050);
+    EXPECT_NEAR(clock.now(), 50.5, 1e-6);
+}

@@ -1,0 +1,267 @@
+#include "engine/Node.h"
+
+#include "EngineTestUtil.h"
+
+#include "engine/Layer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::RecordingRenderer;
+
+namespace {
+
+// A node that writes its lifecycle hooks into a shared journal.
+class Journal : public Node {
+  public:
+    static RefPtr<Journal> create(std::string name, std::vector<std::string>* out) {
+        RefPtr<Journal> j(new Journal());
+        j->name_ = std::move(name);
+        j->out_ = out;
+        return j;
+    }
+    void onEnter() override {
+        out_->push_back("enter " + name_);
+        Node::onEnter();
+    }
+    void onExit() override {
+        Node::onExit();
+        out_->push_back("exit " + name_);
+    }
+    void cleanup() override {
+        out_->push_back("cleanup " + name_);
+        Node::cleanup();
+    }
+    std::string name_;
+    std::vector<std::string>* out_ = nullptr;
+};
+
+// A node that draws one solid texture, so the recorder sees it.
+class Block : public Node {
+  public:
+    static RefPtr<Block> create(int tag) {
+        RefPtr<Block> b(new Block());
+        b->setTag(tag);
+        b->setContentSize(Size(10, 10));
+        b->texture_ = Texture::createSolid(10, 10, Color4B{});
+        return b;
+    }
+    void draw(Renderer& r, const AffineTransform& t) override {
+        r.drawTexture(*texture_, Rect(0, 0, 10, 10), false, Rect(0, 0, 10, 10), t, getOpacity(),
+                      getColor());
+        drawnTags.push_back(getTag());
+    }
+    RefPtr<Texture> texture_;
+    static std::vector<int> drawnTags;
+};
+std::vector<int> Block::drawnTags;
+
+std::vector<int> tagsOf(const Node& n) {
+    std::vector<int> tags;
+    for (const auto& c : n.getChildren()) tags.push_back(c->getTag());
+    return tags;
+}
+
+}  // namespace
+
+using NodeTest = EngineTest;
+
+TEST_F(NodeTest, ChildrenAreOrderedByZThenOrderOfAdding) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> adds;  // (z, tag) in order of adding
+        std::vector<int> expected;              // tags in draw order
+    };
+    const Case cases[] = {
+        {"same z keeps adding order", {{0, 1}, {0, 2}, {0, 3}}, {1, 2, 3}},
+        {"lower z first", {{5, 1}, {-1, 2}, {0, 3}}, {2, 3, 1}},
+        {"equal z after earlier", {{1, 1}, {0, 2}, {1, 3}, {0, 4}}, {2, 4, 1, 3}},
+        {"large overlay z last", {{100000, 1}, {0, 2}, {1000, 3}, {10000, 4}}, {2, 3, 4, 1}},
+    };
+    for (const Case& c : cases) {
+        auto parent = Node::create();
+        for (auto [z, tag] : c.adds) parent->addChild(Node::create(), z, tag);
+        EXPECT_EQ(tagsOf(*parent), c.expected) << c.name;
+    }
+}
+
+TEST_F(NodeTest, DrawingFollowsZAroundTheParentAndSkipsInvisibleSubtrees) {
+    Block::drawnTags.clear();
+    auto root = Block::create(0);
+    root->addChild(Block::create(1), 1);
+    root->addChild(Block::create(-1), -1);
+    auto hidden = Block::create(2);
+    hidden->addChild(Block::create(3));
+    hidden->setVisible(false);
+    root->addChild(hidden, 2);
+    root->addChild(Block::create(4), 0);
+    RecordingRenderer r;
+    root->visit(r, AffineTransform());
+    EXPECT_EQ(Block::drawnTags, (std::vector<int>{-1, 0, 4, 1}));
+}
+
+TEST_F(NodeTest, ReorderingMovesAChildBehindItsNewZPeers) {
+    auto parent = Node::create();
+    auto a = Node::create();
+    parent->addChild(a, 0, 1);
+    parent->addChild(Node::create(), 1, 2);
+    parent->addChild(Node::create(), 1, 3);
+    a->setLocalZOrder(1);
+    EXPECT_EQ(tagsOf(*parent), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(a->getLocalZOrder(), 1);
+}
+
+TEST_F(NodeTest, FindAndRemoveByTag) {
+    auto parent = Node::create();
+    parent->addChild(Node::create(), 0, 55);
+    parent->addChild(Node::create(), 0, 11);
+    ASSERT_NE(parent->getChildByTag(11), nullptr);
+    EXPECT_EQ(parent->getChildByTag(99), nullptr);
+    parent->removeChildByTag(55);
+    EXPECT_EQ(parent->getChildByTag(55), nullptr);
+    parent->removeChildByTag(99);  // no such tag: nothing happens
+    EXPECT_EQ(parent->getChildrenCount(), 1);
+}
+
+TEST_F(NodeTest, EnterRunsParentFirstAndExitChildrenFirst) {
+    std::vector<std::string> j;
+    auto scene = runScene();
+    auto a = Journal::create("a", &j);
+    auto b = Journal::create("b", &j);
+    auto c = Journal::create("c", &j);
+    a->addChild(b);
+    b->addChild(c);
+    EXPECT_FALSE(a->isRunning());
+    scene->addChild(a);
+    EXPECT_EQ(j, (std::vector<std::string>{"enter a", "enter b", "enter c"}));
+    EXPECT_TRUE(c->isRunning());
+    j.clear();
+    a->removeFromParent(false);
+    EXPECT_EQ(j, (std::vector<std::string>{"exit c", "exit b", "exit a"}));
+    EXPECT_FALSE(b->isRunning());
+}
+
+TEST_F(NodeTest, RemovingWithCleanupStopsActionsAndTimersWithoutItTheyResume) {
+    auto scene = runScene();
+    for (bool cleanup : {true, false}) {
+        auto n = Node::create();
+        auto child = Node::create();
+        n->addChild(child);
+        scene->addChild(n);
+        int ticks = 0;
+        child->schedule("tick", [&](float) { ++ticks; });
+        child->runAction(MoveBy::create(1.f, Point(60, 0)));
+        frames(1);
+        EXPECT_EQ(ticks, 1);
+        scene->removeChild(n.get(), cleanup);
+        frames(3);  // not running: paused either way
+        EXPECT_EQ(ticks, 1);
+        scene->addChild(n);
+        frames(1);
+        EXPECT_EQ(ticks, cleanup ? 1 : 2) << "cleanup " << cleanup;
+        EXPECT_EQ(child->getNumberOfRunningActions(), cleanup ? 0 : 1) << "cleanup " << cleanup;
+        EXPECT_FLOAT_EQ(child->getPositionX(), cleanup ? 1.f : 2.f) << "cleanup " << cleanup;
+    }
+}
+
+TEST_F(NodeTest, ParentKeepsChildAliveAndLetsItGo) {
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChild(child);
+    EXPECT_EQ(child->referenceCount(), 2);
+    EXPECT_EQ(child->getParent(), parent.get());
+    parent->removeChild(child.get());
+    EXPECT_EQ(child->referenceCount(), 1);
+    EXPECT_EQ(child->getParent(), nullptr);
+    parent->addChild(child);
+    parent.reset();  // the parent goes: the child loses it and survives
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(child->referenceCount(), 1);
+}
+
+TEST_F(NodeTest, OpacityIsTheNodesOwn) {
+    auto item = Block::create(1);
+    auto label = Block::create(2);
+    item->addChild(label);
+    item->setOpacity(0);
+    RecordingRenderer r;
+    item->visit(r, AffineTransform());
+    ASSERT_EQ(r.draws.size(), 2u);
+    EXPECT_EQ(r.draws[0].opacity, 0);
+    EXPECT_EQ(r.draws[1].opacity, 255);
+}
+
+TEST_F(NodeTest, AnchorsByKind) {
+    struct Case {
+        const char* name;
+        RefPtr<Node> node;
+        Point anchor;
+    };
+    const Case cases[] = {
+        {"node", Node::create(), Point(0, 0)},
+        {"sprite", Sprite::create(), Point(0.5f, 0.5f)},
+        {"layer", Layer::create(), Point(0, 0)},
+        {"scene", Scene::create(), Point(0, 0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.node->getAnchorPoint(), c.anchor) << c.name;
+    EXPECT_EQ(Layer::create()->getContentSize(), Size(640, 1136));
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(640, 1136));
+}
+
+TEST_F(NodeTest, BoundingBoxAndSpaceConversion) {
+    auto parent = Node::create();
+    parent->setPosition(100, 200);
+    parent->setScale(2.f);
+    auto n = Node::create();
+    n->setContentSize(Size(40, 20));
+    n->setAnchorPoint(Point(0.5f, 0.5f));
+    n->setPosition(50, 50);
+    n->setScale(1.5f, 1.f);
+    parent->addChild(n);
+    EXPECT_EQ(n->getBoundingBox(), Rect(20, 40, 60, 20));
+    // Lower-left corner of n in the world: parent (100,200) + 2 * (20, 40).
+    EXPECT_EQ(n->convertToWorldSpace(Point(0, 0)), Point(140, 280));
+    const Point back = n->convertToNodeSpace(Point(140, 280));
+    EXPECT_NEAR(back.x, 0.f, 1e-4);
+    EXPECT_NEAR(back.y, 0.f, 1e-4);
+    const Point mid = n->convertToNodeSpace(n->convertToWorldSpace(Point(20, 10)));
+    EXPECT_NEAR(mid.x, 20.f, 1e-4);
+    EXPECT_NEAR(mid.y, 10.f, 1e-4);
+}
+
+TEST_F(NodeTest, RectTestsIncludeTheEdges) {
+    const Rect r(10, 20, 30, 40);
+    struct Case {
+        Point p;
+        bool inside;
+    };
+    const Case cases[] = {{{10, 20}, true},     {{40, 60}, true},     {{40, 20}, true},
+                          {{25, 40}, true},     {{9.99f, 30}, false}, {{40.01f, 30}, false},
+                          {{20, 60.01f}, false}};
+    for (const Case& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_TRUE(r.intersectsRect(Rect(40, 60, 5, 5)));  // touching corners
+    EXPECT_FALSE(r.intersectsRect(Rect(40.5f, 60, 5, 5)));
+}
+
+TEST_F(NodeTest, ANodeRemovedByItsOwnTimerLivesUntilTheCallbackReturns) {
+    auto scene = runScene();
+    auto n = Node::create();
+    scene->addChild(n);
+    Node* raw = n.get();
+    int calls = 0;
+    n->schedule("die", [raw, &calls](float) {
+        raw->removeFromParent();
+        ++calls;
+        raw->setPosition(1, 1);  // still valid: freed only after the frame step
+    });
+    n.reset();
+    frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+}
