@@ -1,0 +1,366 @@
+// Every picture the game names, loaded from the built resource tree the way the
+// game loads it: picture files as sprites, atlas frames through the sprite-frame
+// cache, digit pictures as atlas labels. Sizes that the screens' layouts rely on
+// are checked here too, so a redrawn picture that no longer fits fails the build.
+
+#include "engine/FileUtils.h"
+#include "engine/LabelAtlas.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AtlasFrame {
+    const char* atlas;
+    const char* frame;
+    int width;
+    int height;
+};
+
+// The frames of the three atlases with the sizes given in art/README.md.
+const std::vector<AtlasFrame>& atlasFrames() {
+    static const std::vector<AtlasFrame> frames = [] {
+        std::vector<AtlasFrame> f = {
+            {"LOGO-hd.plist", "bBlack.PNG", 640, 1136},
+            {"LOGO-hd.plist", "bWhite_1.png", 160, 68},
+            {"GameFighting-hd.plist", "screenon_left.png", 300, 300},
+            {"GameFighting-hd.plist", "screenon_right.png", 300, 300},
+            {"GameFighting-hd.plist", "pause.png", 96, 96},
+            {"GameFighting-hd.plist", "passcard.png", 104, 104},
+            {"GameFighting-hd.plist", "warninglight_01.png", 88, 88},
+            {"GameFighting-hd.plist", "warninglight_02.png", 100, 100},
+            {"GameFighting-hd.plist", "sliderPro.png", 400, 24},
+            {"GameFighting-hd.plist", "combo_0.png", 170, 64},
+            {"GameFighting-hd.plist", "win_1.png", 520, 300},
+            {"GameFighting-hd.plist", "win_2.png", 520, 360},
+            {"GameFighting-hd.plist", "bWhite_1.png", 160, 68},
+            {"exit-hd.plist", "banner.png", 540, 360},
+            {"exit-hd.plist", "yes.png", 150, 104},
+            {"exit-hd.plist", "no.png", 150, 104},
+        };
+        static std::vector<std::string> names;  // keeps the generated names alive
+        names.reserve(17);
+        for (int i = 1; i <= 7; ++i) names.push_back("pAnime_" + std::to_string(i) + ".png");
+        for (int d = 0; d <= 9; ++d) names.push_back("cmbDigit" + std::to_string(d) + ".PNG");
+        for (int i = 0; i < 7; ++i)
+            f.push_back({"LOGO-hd.plist", names[size_t(i)].c_str(), 340, 440});
+        for (int d = 0; d < 10; ++d)
+            f.push_back({"GameFighting-hd.plist", names[size_t(7 + d)].c_str(), 30, 44});
+        return f;
+    }();
+    return frames;
+}
+
+enum class Fit {
+    Any,         // any non-empty size
+    Button,      // a finger target: at least 88 x 88
+    FullScreen,  // exactly the 640 x 1136 canvas
+};
+
+struct PictureFile {
+    std::string name;
+    Fit fit;
+};
+
+std::vector<PictureFile> pictureFiles() {
+    std::vector<PictureFile> files = {
+        // round
+        {"fightbg.png", Fit::FullScreen},
+        {"num_x.png", Fit::Any},
+        {"man0.png", Fit::Any},
+        {"man1.png", Fit::Any},
+        {"man2.png", Fit::Any},
+        // main menu
+        {"backg.png", Fit::FullScreen},
+        {"star.png", Fit::Button},
+        {"shop.png", Fit::Button},
+        {"stVoice1.png", Fit::Button},
+        {"stVoice1_1.png", Fit::Button},
+        {"help.png", Fit::Button},
+        {"help_2.png", Fit::Any},
+        // pause window
+        {"pauseBg.png", Fit::Any},
+        {"back.png", Fit::Button},
+        {"pausemusic.png", Fit::Button},
+        {"noVoice.png", Fit::Button},
+        {"menu.png", Fit::Button},
+        {"pauseshelp.png", Fit::Button},
+        {"close.png", Fit::Button},
+        // lost, success and final windows
+        {"lose.png", Fit::Any},
+        {"restart.png", Fit::Button},
+        {"returnfirst.png", Fit::Button},
+        {"win.png", Fit::Any},
+        {"next.png", Fit::Button},
+        {"sucmenu.png", Fit::Button},
+        {"bigan.png", Fit::Button},
+        {"guangjun.png", Fit::Any},
+        {"guangjun2.png", Fit::Any},
+        // level map
+        {"upgradebg.png", Fit::FullScreen},
+        {"second.png", Fit::Button},
+        {"second2.png", Fit::Button},
+        {"first.png", Fit::Button},
+        {"second_no.png", Fit::Any},
+        {"levelsBg.png", Fit::Any},
+        {"button.png", Fit::Button},
+        {"button_1.png", Fit::Button},
+        // shop
+        {"ShopFrame.png", Fit::Any},
+        {"ShBagframe.png", Fit::Any},
+        {"passCar.png", Fit::Any},
+        {"ShBuy.png", Fit::Button},
+    };
+    auto numbered = [&files](const char* prefix, int first, int last, const char* suffix,
+                             bool twoDigits, Fit fit) {
+        for (int i = first; i <= last; ++i) {
+            std::string n = std::to_string(i);
+            if (twoDigits && n.size() < 2) n = "0" + n;
+            files.push_back({prefix + n + suffix, fit});
+        }
+    };
+    numbered("cup_", 1, 8, ".png", true, Fit::Any);
+    numbered("man_", 1, 8, ".png", true, Fit::Any);
+    numbered("biglight_on_", 1, 8, ".png", true, Fit::Any);  // wide bands of the tower
+    numbered("light_on_", 1, 8, ".png", true, Fit::Any);
+    numbered("rankLv", 0, 7, ".png", false, Fit::Any);
+    return files;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+SurfacePtr loadRgba(const std::string& name) {
+    const std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
+    SurfacePtr loaded(path.empty() ? nullptr : IMG_Load(path.c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+}
+
+// Pixel (x, y) from the top left as R, G, B, A bytes.
+const std::uint8_t* pixelAt(const SDL_Surface& s, int x, int y) {
+    return static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4;
+}
+
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// Empties the engine's caches before the program exits, so no texture outlives
+// the backend's own static state during exit.
+class DropCachesAtExit : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAll();
+    }
+};
+const auto* const kDropCaches = ::testing::AddGlobalTestEnvironment(new DropCachesAtExit);
+
+class Pictures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& files = engine::FileUtils::getInstance();
+        files.addSearchPath(SORTFALL_TEST_RESOURCES, true);
+        auto& cache = engine::SpriteFrameCache::getInstance();
+        for (const char* atlas : {"LOGO-hd.plist", "GameFighting-hd.plist", "exit-hd.plist"}) {
+            ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas)) << atlas;
+        }
+    }
+};
+
+TEST_F(Pictures, EveryPictureFileLoadsAsASpriteOfAFittingSize) {
+    for (const auto& pic : pictureFiles()) {
+        SCOPED_TRACE(pic.name);
+        auto sprite = engine::Sprite::create(pic.name);
+        ASSERT_TRUE(sprite);
+        ASSERT_TRUE(sprite->getTexture()) << "no texture";
+        const engine::Size size = sprite->getContentSize();
+        EXPECT_GT(size.width, 0.f);
+        EXPECT_GT(size.height, 0.f);
+        switch (pic.fit) {
+            case Fit::Any:
+                break;
+            case Fit::Button:
+                EXPECT_GE(size.width, 88.f);
+                EXPECT_GE(size.height, 88.f);
+                break;
+            case Fit::FullScreen:
+                EXPECT_EQ(size.width, 640.f);
+                EXPECT_EQ(size.height, 1136.f);
+                break;
+        }
+    }
+}
+
+TEST_F(Pictures, EveryAtlasFrameLoadsWithItsTableSize) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (const auto& f : atlasFrames()) {
+        SCOPED_TRACE(std::string(f.atlas) + " " + f.frame);
+        auto frame = cache.getSpriteFrameByName(f.frame);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(frame->getTexture());
+        EXPECT_EQ(frame->getOriginalSize().width, float(f.width));
+        EXPECT_EQ(frame->getOriginalSize().height, float(f.height));
+        auto sprite = engine::Sprite::createWithSpriteFrameName(f.frame);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->getContentSize().width, float(f.width));
+        EXPECT_EQ(sprite->getContentSize().height, float(f.height));
+    }
+}
+
+// Frames of one atlas must lie inside its texture and never share a pixel, or
+// one picture shows a piece of another.
+TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    for (const char* atlas : {"LOGO-hd.plist", "GameFighting-hd.plist", "exit-hd.plist"}) {
+        SCOPED_TRACE(atlas);
+        std::vector<std::pair<std::string, engine::Rect>> rects;
+        for (const auto& f : atlasFrames()) {
+            // bWhite_1.png is in two atlases; the cache keeps one of them under the name.
+            if (std::string(f.atlas) != atlas || std::string(f.frame) == "bWhite_1.png") continue;
+            auto frame = cache.getSpriteFrameByName(f.frame);
+            ASSERT_TRUE(frame) << f.frame;
+            const engine::Rect r = frame->getRect();
+            const float w = frame->isRotated() ? r.size.height : r.size.width;
+            const float h = frame->isRotated() ? r.size.width : r.size.height;
+            EXPECT_GE(r.origin.x, 0.f) << f.frame;
+            EXPECT_GE(r.origin.y, 0.f) << f.frame;
+            EXPECT_LE(r.origin.x + w, float(frame->getTexture()->pixelsWide())) << f.frame;
+            EXPECT_LE(r.origin.y + h, float(frame->getTexture()->pixelsHigh())) << f.frame;
+            rects.push_back({f.frame, engine::Rect(r.origin.x, r.origin.y, w, h)});
+        }
+        EXPECT_FALSE(rects.empty());
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const auto& a = rects[i].second;
+                const auto& b = rects[j].second;
+                const bool apart = a.origin.x + a.size.width <= b.origin.x ||
+                                   b.origin.x + b.size.width <= a.origin.x ||
+                                   a.origin.y + a.size.height <= b.origin.y ||
+                                   b.origin.y + b.size.height <= a.origin.y;
+                EXPECT_TRUE(apart) << rects[i].first << " overlaps " << rects[j].first;
+            }
+        }
+    }
+}
+
+// The logo scales the white picture 13 x 20 from (W/2 - 150, H/2 - 90) to flash
+// the screen, so it must be opaque white and large enough to cover the canvas.
+TEST_F(Pictures, TheWhitePictureIsOpaqueWhiteAndItsFlashCoversTheCanvas) {
+    for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
+        SCOPED_TRACE(atlas);
+        const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
+            engine::FileUtils::getInstance().fullPathForFilename(std::string(atlas) + ".plist"));
+        const auto key = plist.find("<key>bWhite_1.png</key>");
+        ASSERT_NE(key, std::string::npos);
+        int x = 0, y = 0, w = 0, h = 0;
+        const auto frame = plist.find("{{", key);
+        ASSERT_NE(frame, std::string::npos);
+        ASSERT_EQ(std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4);
+        SurfacePtr texture = loadRgba(std::string(atlas) + ".png");
+        ASSERT_TRUE(texture);
+        ASSERT_LE(x + w, texture->w);
+        ASSERT_LE(y + h, texture->h);
+        int notWhite = 0;
+        for (int py = y; py < y + h; ++py) {
+            for (int px = x; px < x + w; ++px) {
+                const std::uint8_t* p = pixelAt(*texture, px, py);
+                if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) ++notWhite;
+            }
+        }
+        EXPECT_EQ(notWhite, 0);
+    }
+    const engine::Size s = engine::SpriteFrameCache::getInstance()
+                               .getSpriteFrameByName("bWhite_1.png")
+                               ->getOriginalSize();
+    const float cx = 320.f - 150.f, cy = 568.f - 90.f;
+    EXPECT_LE(cx - s.width * 13.f / 2.f, 0.f);
+    EXPECT_GE(cx + s.width * 13.f / 2.f, 640.f);
+    EXPECT_LE(cy - s.height * 20.f / 2.f, 0.f);
+    EXPECT_GE(cy + s.height * 20.f / 2.f, 1136.f);
+}
+
+// White word labels (253, 253, 253) are drawn over the round's background
+// wherever words fall; the lane must stay dark enough to read them.
+TEST_F(Pictures, WhiteWordsReadOnTheRoundBackground) {
+    SurfacePtr bg = loadRgba("fightbg.png");
+    ASSERT_TRUE(bg);
+    ASSERT_EQ(bg->w, 640);
+    ASSERT_EQ(bg->h, 1136);
+    const double white = luminance(253, 253, 253);
+    double worst = 1e9;
+    // Block averages over the falling lane, from below the lamps to above the figure.
+    for (int top = 120; top + 40 <= 1136 - 480; top += 40) {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = top; y < top + 40; ++y) {
+            for (int x = 200; x < 440; ++x) {
+                const std::uint8_t* p = pixelAt(*bg, x, y);
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                ++n;
+            }
+        }
+        const double contrast = (white + 0.05) / (luminance(r / n, g / n, b / n) + 0.05);
+        worst = std::min(worst, contrast);
+    }
+    EXPECT_GE(worst, 7.0);
+}
+
+struct DigitAtlas {
+    const char* file;
+    int cellWidth;
+    int cellHeight;
+    char first;
+    const char* glyphs;  // every character the game shows with it
+};
+
+TEST_F(Pictures, DigitAtlasesHoldACellForEveryCharacterTheyShow) {
+    const DigitAtlas atlases[] = {
+        {"num_27.png", 27, 35, '0', "0123456789"},
+        {"num_35.png", 35, 49, '.', "./0123456789"},
+        {"num_50.png", 50, 69, '1', "123456789"},
+    };
+    for (const auto& a : atlases) {
+        SCOPED_TRACE(a.file);
+        auto label = engine::LabelAtlas::create("0", a.file, a.cellWidth, a.cellHeight, a.first);
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->getTexture()) << "picture missing";
+        const int w = label->getTexture()->pixelsWide();
+        const int h = label->getTexture()->pixelsHigh();
+        // A picture that is not a whole number of cells is cut at the wrong places.
+        EXPECT_EQ(w % a.cellWidth, 0) << w;
+        EXPECT_EQ(h % a.cellHeight, 0) << h;
+        for (const char* c = a.glyphs; *c; ++c) {
+            engine::Rect cell;
+            EXPECT_TRUE(label->cellFor(*c, cell)) << "no cell for '" << *c << "'";
+        }
+        label->setString("12");
+        EXPECT_EQ(label->getContentSize().width, float(2 * a.cellWidth));
+        EXPECT_EQ(label->getContentSize().height, float(a.cellHeight));
+    }
+}
+
+}  // namespace
