@@ -17,9 +17,8 @@ class Renderer {
     // Draws the part `srcPixels` of `texture` (pixel rectangle, origin at the
     // picture's top left) onto the local rectangle `dest` (node space), mapped
     // to the screen by `nodeToWorld`. `rotated` means the atlas stored the part
-    // turned 90° clockwise, as the .plist frames layout does. `srcPixels`
-    // always carries the upright width and height; a rotated part occupies
-    // srcPixels.size.height x srcPixels.size.width pixels from srcPixels.origin.
+    // turned 90° clockwise, as the .plist frames layout does; `srcPixels` is
+    // then the stored rectangle, so its width is the upright height.
     virtual void drawTexture(Texture& texture, const Rect& srcPixels, bool rotated,
                              const Rect& dest, const AffineTransform& nodeToWorld,
                              std::uint8_t opacity, Color3B tint) = 0;

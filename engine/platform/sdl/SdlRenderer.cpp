@@ -47,8 +47,11 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     }
 
     // General quad. Corners in node space and the matching upright source
-    // offsets (u right, v down from the part's top left).
-    const float w = src.size.width, h = src.size.height;
+    // offsets (u right, v down from the part's top left). A rotated part is
+    // stored turned clockwise in a srcPixels rectangle of upright height x
+    // upright width.
+    const float w = rotated ? src.size.height : src.size.width;
+    const float h = rotated ? src.size.width : src.size.height;
     const Point corners[4] = {{dest.getMinX(), dest.getMaxY()},
                               {dest.getMaxX(), dest.getMaxY()},
                               {dest.getMaxX(), dest.getMinY()},
@@ -59,17 +62,19 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         float u = uv[i][0], v = uv[i][1];
-        // A part stored turned clockwise: upright (u, v) sits at (h - v, u).
+        // Turned clockwise, the upright (u, v) is stored at (h - v, u).
         float tx = rotated ? src.origin.x + (h - v) : src.origin.x + u;
         float ty = rotated ? src.origin.y + u : src.origin.y + v;
         vertices[i].position = toPixels(m.apply(corners[i]));
         vertices[i].color = colour;
         vertices[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    static const int first[3] = {0, 1, 2};
+    static const int second[3] = {0, 2, 3};
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
-    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, indices, 6);
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, first, 3);
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, second, 3);
 }
 
 void SdlRenderer::fillRect(const Rect& world, Color4B colour) {

@@ -1,0 +1,159 @@
+// The audio facade against SDL's dummy audio driver: what it reports to its
+// observer, and that the bytes, not the file name, decide the format.
+
+#include "engine/AudioEngine.h"
+
+#include "EngineTestUtil.h"
+
+#include "engine/FileUtils.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioCall;
+using engine::AudioEngine;
+using engine::AudioEvent;
+
+// A short mono 16-bit PCM WAV.
+std::string wavBytes() {
+    const int samples = 2205;
+    std::string f = "RIFF";
+    auto put16 = [&](unsigned v) {
+        f.push_back(char(v & 0xff));
+        f.push_back(char((v >> 8) & 0xff));
+    };
+    auto put32 = [&](unsigned v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    put32(36 + samples * 2);
+    f += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(22050 * 2);
+    put16(2);
+    put16(16);
+    f += "data";
+    put32(samples * 2);
+    for (int i = 0; i < samples; ++i) put16(unsigned(short(3000 * std::sin(i * 0.125))) & 0xffff);
+    return f;
+}
+
+class AudioEngineTest : public enginetest::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        saved_ = engine::FileUtils::getInstance().searchPaths();
+        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
+        fs::copy_file(fs::path(__FILE__).parent_path() / "data" / "tone.ogg",
+                      tempDir() / "game_1.mp3");
+        writeFile("btn.WAV", wavBytes());
+        writeFile("pcm-named.mp3", wavBytes());
+        writeFile("noise.ogg", "OggS but not really a stream at all");
+        audio().setObserver([this](const AudioEvent& e) { events.push_back(e); });
+        audio().clearRecentEvents();
+    }
+    void TearDown() override {
+        audio().end();
+        audio().setObserver({});
+        engine::FileUtils::getInstance().setSearchPaths(saved_);
+        EngineTest::TearDown();
+    }
+    static AudioEngine& audio() { return AudioEngine::getInstance(); }
+    std::vector<AudioEvent> events;
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+TEST_F(AudioEngineTest, OggStreamNamedMp3PlaysAsMusic) {
+    audio().playBackgroundMusic("game_1.mp3", true);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].call, AudioCall::PlayMusic);
+    EXPECT_EQ(events[0].file, "game_1.mp3");
+    EXPECT_TRUE(events[0].loop);
+    EXPECT_TRUE(events[0].ok) << "decoded by content";
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(logLines.size(), 0u);
+
+    audio().pauseBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().resumeBackgroundMusic();
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().rewindBackgroundMusic();
+    audio().stopBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+    std::vector<AudioCall> calls;
+    for (const auto& e : events) calls.push_back(e.call);
+    EXPECT_EQ(calls, (std::vector<AudioCall>{AudioCall::PlayMusic, AudioCall::PauseMusic,
+                                             AudioCall::ResumeMusic, AudioCall::RewindMusic,
+                                             AudioCall::StopMusic}));
+    EXPECT_EQ(audio().recentEvents().size(), events.size());
+}
+
+TEST_F(AudioEngineTest, EffectsDecodeByContentWhateverTheName) {
+    audio().playEffect("btn.WAV");
+    audio().playEffect("pcm-named.mp3");
+    audio().playEffect("btn.WAV");  // cached
+    ASSERT_EQ(events.size(), 3u);
+    for (const auto& e : events) {
+        EXPECT_EQ(e.call, AudioCall::PlayEffect);
+        EXPECT_TRUE(e.ok) << e.file;
+    }
+    EXPECT_EQ(logLines.size(), 0u);
+}
+
+TEST_F(AudioEngineTest, MissingOrBrokenSoundsGiveOneLineAndSilence) {
+    const struct {
+        const char* file;
+        bool music;
+        const char* logged;
+    } cases[] = {
+        {"absent.mp3", true, "cannot find sound: absent.mp3"},
+        {"absent.WAV", false, "cannot find sound: absent.WAV"},
+        {"noise.ogg", true, "noise.ogg"},
+        {"noise.ogg", false, "noise.ogg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        events.clear();
+        logLines.clear();
+        audio().end();  // forget what was reported before
+        for (int i = 0; i < 3; ++i) {
+            if (c.music) {
+                audio().playBackgroundMusic(c.file, false);
+            } else {
+                audio().playEffect(c.file);
+            }
+        }
+        ASSERT_EQ(events.size(), 4u);  // End, then the three requests
+        for (std::size_t i = 1; i < events.size(); ++i) {
+            EXPECT_FALSE(events[i].ok);
+            EXPECT_EQ(events[i].file, c.file);
+        }
+        EXPECT_EQ(logCount(c.logged), 1) << "one line, however often it is asked for";
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    }
+}
+
+TEST_F(AudioEngineTest, BrokenMusicStopsThePreviousOneAndEndReopens) {
+    audio().playBackgroundMusic("game_1.mp3", true);
+    ASSERT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().playBackgroundMusic("noise.ogg", true);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().end();
+    EXPECT_EQ(events.back().call, AudioCall::End);
+    audio().playBackgroundMusic("game_1.mp3", false);
+    EXPECT_TRUE(events.back().ok);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Draws small scenes offscreen and reads the pixels back.
+
+#include "EngineTestUtil.h"
+#include "HeadlessTestApp.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/LabelTTF.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::RefPtr;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kYellow{255, 255, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+bool same(Color4B a, Color4B b, int tolerance = 2) {
+    auto near = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
+}
+
+std::string str(Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+RefPtr<engine::Sprite> block(int w, int h, Color4B c) {
+    return engine::Sprite::createWithTexture(engine::Texture::createSolid(w, h, c));
+}
+
+class SdlRendererTest : public enginetest::EngineTest {
+  protected:
+    void TearDown() override {
+        engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        EngineTest::TearDown();
+    }
+
+    // Runs a scene built by `build` and draws it.
+    void show(const std::function<void(engine::Scene&)>& build) {
+        app_.onLaunch = [&]() {
+            auto scene = engine::Scene::create();
+            build(*scene);
+            director().runWithScene(scene);
+            return true;
+        };
+        ASSERT_TRUE(headless_.start(&app_));
+        headless_.frames(1);
+    }
+
+    // A design point (y up) read from the surface (y down).
+    Color4B at(float x, float y) {
+        return headless_.pixel(int(x), int(engine::Headless::kHeight - y));
+    }
+
+    bool fontReady() {
+        if (!enginetest::installTestFont(tempDir())) return false;
+        engine::FileUtils::getInstance().addSearchPath(tempDir().string(), true);
+        return true;
+    }
+
+    // Counts bright pixels in a design rectangle.
+    int brightIn(const engine::Rect& r) {
+        int n = 0;
+        for (int y = int(r.getMinY()); y < int(r.getMaxY()); ++y) {
+            for (int x = int(r.getMinX()); x < int(r.getMaxX()); ++x) {
+                Color4B c = at(float(x), float(y));
+                if (c.r + c.g + c.b > 300) ++n;
+            }
+        }
+        return n;
+    }
+
+    enginetest::TestApp app_;
+    engine::Headless headless_;
+
+  private:
+    std::vector<std::string> savedPaths_ = engine::FileUtils::getInstance().searchPaths();
+};
+
+TEST_F(SdlRendererTest, CentredSpriteCoversItsRectangleOnly) {
+    show([](engine::Scene& s) {
+        auto red = block(100, 60, kRed);
+        red->setPosition(320, 568);
+        s.addChild(red);
+    });
+    EXPECT_TRUE(same(at(320, 568), kRed)) << str(at(320, 568));
+    EXPECT_TRUE(same(at(271, 539), kRed)) << "lower-left corner inside";
+    EXPECT_TRUE(same(at(368, 596), kRed)) << "upper-right corner inside";
+    for (auto p : {engine::Point(268, 568), engine::Point(372, 568), engine::Point(320, 536),
+                   engine::Point(320, 600)}) {
+        EXPECT_TRUE(same(at(p.x, p.y), Color4B{0, 0, 0, 255}))
+            << p.x << "," << p.y << str(at(p.x, p.y));
+    }
+}
+
+TEST_F(SdlRendererTest, HiddenChildIsNotDrawnAndZOrderDecidesOverlap) {
+    show([](engine::Scene& s) {
+        auto red = block(100, 100, kRed);
+        red->setPosition(320, 568);
+        auto hidden = block(20, 20, kGreen);
+        hidden->setPosition(50, 50);  // the middle of its parent
+        hidden->setVisible(false);
+        red->addChild(hidden);
+        s.addChild(red);
+
+        // Added first but higher z: drawn on top.
+        auto blue = block(60, 60, kBlue);
+        blue->setPosition(100, 100);
+        s.addChild(blue, 2);
+        auto yellow = block(60, 60, kYellow);
+        yellow->setPosition(120, 100);
+        s.addChild(yellow, 1);
+        // Below its parent: a negative z child draws before the parent.
+        auto under = block(200, 20, kGreen);
+        under->setPosition(30, 30);
+        yellow->addChild(under, -1);
+    });
+    EXPECT_TRUE(same(at(320, 568), kRed)) << str(at(320, 568));
+    EXPECT_TRUE(same(at(110, 100), kBlue)) << str(at(110, 100));
+    EXPECT_TRUE(same(at(140, 100), kYellow)) << str(at(140, 100));
+    EXPECT_TRUE(same(at(140, 101), kYellow)) << "the child under its parent stays hidden there";
+    EXPECT_TRUE(same(at(180, 101), kGreen)) << "and shows where the parent does not reach";
+}
+
+TEST_F(SdlRendererTest, LabelsFollowTheirParentsVisibilityButNotItsOpacity) {
+    if (!fontReady()) GTEST_SKIP() << "no system font to draw labels with";
+    show([](engine::Scene& s) {
+        auto hiddenParent = engine::Node::create();
+        hiddenParent->setVisible(false);
+        auto hiddenLabel = engine::LabelTTF::create("HIDDEN", "Arial", 60);
+        hiddenLabel->setPosition(320, 900);
+        hiddenParent->addChild(hiddenLabel);
+        s.addChild(hiddenParent);
+
+        // An item made invisible through opacity still shows its word.
+        auto clear = block(300, 100, kWhite);
+        clear->setOpacity(0);
+        clear->setPosition(320, 300);
+        auto word = engine::LabelTTF::create("WORD", "Arial", 60);
+        word->setPosition(150, 50);
+        clear->addChild(word);
+        s.addChild(clear);
+    });
+    EXPECT_EQ(brightIn(engine::Rect(120, 850, 400, 100)), 0);
+    int lit = brightIn(engine::Rect(170, 250, 300, 100));
+    EXPECT_GT(lit, 300) << "the label's glyphs are drawn";
+    EXPECT_LT(lit, 300 * 100 / 2) << "the parent's white block is not";
+    EXPECT_TRUE(same(at(172, 252), Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(SdlRendererTest, OpacityAndTintModulateTheTexture) {
+    show([](engine::Scene& s) {
+        auto half = block(40, 40, kWhite);
+        half->setPosition(100, 100);
+        half->setOpacity(128);
+        s.addChild(half);
+        auto tinted = block(40, 40, kWhite);
+        tinted->setPosition(200, 100);
+        tinted->setColor(Color3B{0, 255, 0});
+        s.addChild(tinted);
+    });
+    EXPECT_TRUE(same(at(100, 100), Color4B{128, 128, 128, 255}, 3)) << str(at(100, 100));
+    EXPECT_TRUE(same(at(200, 100), kGreen)) << str(at(200, 100));
+}
+
+// A 20 x 40 picture, red above blue, stored in the atlas turned clockwise (so
+// the red half is on the right of a 40 x 20 block), drawn upright again; and
+// the same upright picture turned by the node and mirrored by a negative scale.
+TEST_F(SdlRendererTest, RotatedAtlasFramesAndTransformedSpritesDrawUpright) {
+    auto atlas = tempDir() / "atlas.bmp";
+    enginetest::writePatternBmp(atlas, 60, 40, [](int x, int y) {
+        if (x < 40 && y < 20) return x < 20 ? Color3B{0, 0, 255} : Color3B{255, 0, 0};
+        if (x >= 40) return y < 20 ? Color3B{255, 0, 0} : Color3B{0, 0, 255};  // upright copy
+        return Color3B{0, 255, 0};
+    });
+    auto texture = engine::Texture::createFromFile(atlas.string());
+    ASSERT_TRUE(texture);
+    show([&](engine::Scene& s) {
+        auto rotated = engine::SpriteFrame::create(texture, engine::Rect(0, 0, 20, 40), true,
+                                                   engine::Point(), engine::Size(20, 40));
+        auto fromAtlas = engine::Sprite::createWithSpriteFrame(rotated);
+        fromAtlas->setPosition(100, 500);
+        s.addChild(fromAtlas);
+
+        auto upright = engine::SpriteFrame::create(texture, engine::Rect(40, 0, 20, 40), false,
+                                                   engine::Point(), engine::Size(20, 40));
+        auto turned = engine::Sprite::createWithSpriteFrame(upright);
+        turned->setPosition(300, 500);
+        turned->setRotation(90);  // clockwise: the red top goes to the right
+        s.addChild(turned);
+
+        auto mirrored = engine::Sprite::createWithSpriteFrame(upright);
+        mirrored->setPosition(500, 500);
+        mirrored->setScaleY(-1);  // upside down: red at the bottom
+        s.addChild(mirrored);
+    });
+    EXPECT_TRUE(same(at(100, 510), kRed, 8)) << str(at(100, 510));
+    EXPECT_TRUE(same(at(100, 490), kBlue, 8)) << str(at(100, 490));
+    EXPECT_TRUE(same(at(310, 500), kRed, 8)) << str(at(310, 500));
+    EXPECT_TRUE(same(at(290, 500), kBlue, 8)) << str(at(290, 500));
+    EXPECT_TRUE(same(at(500, 490), kRed, 8)) << str(at(500, 490));
+    EXPECT_TRUE(same(at(500, 510), kBlue, 8)) << str(at(500, 510));
+}
+
+TEST_F(SdlRendererTest, ScreenshotWritesAReadablePng) {
+    show([](engine::Scene& s) {
+        auto red = block(640, 1136, kRed);
+        red->setPosition(320, 568);
+        s.addChild(red);
+    });
+    std::string path = (tempDir() / "shot.png").string();
+    ASSERT_TRUE(headless_.screenshot(path));
+    auto back = engine::Texture::createFromFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelsWide(), 640);
+    EXPECT_EQ(back->pixelsHigh(), 1136);
+    EXPECT_FALSE(headless_.screenshot((tempDir() / "no" / "such" / "dir.png").string()));
+    EXPECT_EQ(logCount("cannot write screenshot"), 1);
+}
+
+}  // namespace
