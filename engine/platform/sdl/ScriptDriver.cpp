@@ -93,12 +93,20 @@ bool points(const std::vector<std::string>& words, std::size_t count, std::vecto
     return true;
 }
 
+// The class name matches with or without its namespaces.
+bool isClass(const Node& node, const std::string& name) {
+    std::string full = nodeClassName(node);
+    if (full == name) return true;
+    std::size_t colons = full.rfind("::");
+    return colons != std::string::npos && full.compare(colons + 2, std::string::npos, name) == 0;
+}
+
 bool sceneHasClass(const std::string& name) {
     Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) return false;
-    if (nodeClassName(*scene) == name) return true;
+    if (isClass(*scene, name)) return true;
     for (const RefPtr<Node>& child : scene->getChildren()) {
-        if (nodeClassName(*child) == name) return true;
+        if (isClass(*child, name)) return true;
     }
     return false;
 }

@@ -1,0 +1,235 @@
+// The offscreen driver and its script language, against a small scene: a
+// touch layer that records what reaches it, a label and tagged nodes.
+
+#include "engine/Headless.h"
+
+#include "EngineTestUtil.h"
+#include "HeadlessTestApp.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/LabelTTF.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+using engine::Point;
+
+class TouchLayer : public engine::Layer {
+  public:
+    static engine::RefPtr<TouchLayer> create() { return engine::makeRef<TouchLayer>(); }
+    bool onTouchBegan(engine::Touch& t) override {
+        log.push_back("began " + where(t.getLocation()));
+        return true;
+    }
+    void onTouchMoved(engine::Touch& t) override {
+        log.push_back("moved " + where(t.getLocation()));
+    }
+    void onTouchEnded(engine::Touch& t) override {
+        log.push_back("ended " + where(t.getLocation()));
+        if (t.getLocation().x > 600) engine::Director::getInstance().end();
+    }
+    void onBackKey() override { log.push_back("back"); }
+    void update(float) override { ++updates; }
+    static std::string where(Point p) {
+        return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y)));
+    }
+    std::vector<std::string> log;
+    int updates = 0;
+};
+
+class HeadlessTest : public enginetest::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedPaths_ = engine::FileUtils::getInstance().searchPaths();
+        haveFont_ = enginetest::installTestFont(tempDir());
+        engine::FileUtils::getInstance().addSearchPath(tempDir().string(), true);
+        app.onLaunch = [this]() {
+            auto scene = engine::Scene::create();
+            auto made = TouchLayer::create();
+            layer = made.get();
+            layer->setTouchEnabled(true);
+            layer->setKeypadEnabled(true);
+            layer->scheduleUpdate();
+            scene->addChild(made);
+            auto shown = engine::Sprite::createWithTexture(
+                engine::Texture::createSolid(10, 10, engine::Color4B{255, 0, 0, 255}));
+            layer->addChild(shown, 0, 5);
+            auto box = engine::Node::create();
+            box->setVisible(false);
+            layer->addChild(box, 1, 6);
+            box->addChild(engine::Node::create(), 0, 7);  // visible, under a hidden parent
+            if (haveFont_) layer->addChild(engine::LabelTTF::create("Hello", "Arial", 30), 2, 8);
+            engine::log("launched the test scene");
+            director().runWithScene(scene);
+            return true;
+        };
+        ASSERT_TRUE(headless.start(&app));
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance().setSearchPaths(savedPaths_);
+        EngineTest::TearDown();
+    }
+
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        errors.str("");
+        out.str("");
+        return headless.runScript(in, errors, out);
+    }
+
+    enginetest::TestApp app;
+    engine::Headless headless;
+    TouchLayer* layer = nullptr;
+    std::ostringstream errors, out;
+    bool haveFont_ = false;
+
+  private:
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(HeadlessTest, TouchesReachTheSceneInDesignUnits) {
+    headless.tap(Point(100, 200));
+    headless.swipe(Point(100, 200), Point(300, 200));
+    EXPECT_EQ(layer->log, (std::vector<std::string>{
+                              "began 100,200", "ended 100,200", "began 100,200", "moved 150,200",
+                              "moved 200,200", "moved 250,200", "moved 300,200", "ended 300,200"}));
+    headless.back();
+    EXPECT_EQ(layer->log.back(), "back");
+}
+
+TEST_F(HeadlessTest, FramesStepOnlyWhileAnimatingButTheClockRunsOn) {
+    double start = engine::Clock::getInstance().now();
+    headless.frames(6);
+    EXPECT_EQ(layer->updates, 6);
+    director().stopAnimation();
+    headless.frames(6);
+    EXPECT_EQ(layer->updates, 6);
+    EXPECT_NEAR(engine::Clock::getInstance().now() - start, 12.0 / 60.0, 1e-9);
+    director().startAnimation();
+    headless.advanceClock(2.5);
+    EXPECT_NEAR(engine::Clock::getInstance().now() - start, 12.0 / 60.0 + 2.5, 1e-9);
+}
+
+TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
+    std::string shot = (tempDir() / "s.png").string();
+    engine::AudioEngine::getInstance().playEffect("nothing-here.WAV");
+    int result =
+        run("# a comment, then a blank line\n"
+            "\n"
+            "frames 3\n"
+            "tap 10 20   # trailing comment\n"
+            "swipe 0 0 40 0\n"
+            "down 5 5\nmove 6 6\nup 7 7\n"
+            "back\nbackground\nforeground\n"
+            "clock +1.5\n"
+            "shot " +
+            shot +
+            "\n"
+            "dump\n"
+            "expect scene TouchLayer\n"
+            "expect scene Scene\n"
+            "expect node 5 visible\n"
+            "expect node 6 hidden\n"
+            "expect node 7 hidden\n"
+            "expect node 99 missing\n"
+            "expect no text \"Bye\"\n"
+            "expect log \"launched the test\"\n"
+            "expect audio effect nothing-here.WAV\n"
+            "expect audio silent\n");
+    EXPECT_EQ(result, 0) << errors.str();
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u);
+    EXPECT_NE(out.str().find("TouchLayer tag=-1"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Node tag=6 z=1 pos=(0,0) hidden"), std::string::npos) << out.str();
+    if (haveFont_) {
+        EXPECT_NE(out.str().find("text=\"Hello\""), std::string::npos) << out.str();
+        EXPECT_EQ(run("expect text \"Hello\"\nexpect no text \"Hell\"\n"), 0) << errors.str();
+    }
+}
+
+TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
+    const struct {
+        std::string script;
+        std::string error;  // the start of the message
+    } cases[] = {
+        {"frames 1\nbogus 3\nframes 1\n", "line 2: unknown command 'bogus'"},
+        {"# comment\n\n   \nfly\n", "line 4: unknown command"},
+        {"frames -1\n", "line 1: frames needs a count"},
+        {"frames 2.5\n", "line 1: frames needs a count"},
+        {"frames 99999999999\n", "line 1: frames needs a count"},
+        {"frames\n", "line 1: frames needs a count"},
+        {"tap 10\n", "line 1: tap needs X Y"},
+        {"tap 10 y\n", "line 1: tap needs X Y"},
+        {"tap 10 nan\n", "line 1: tap needs X Y"},
+        {"down 1 2 3\n", "line 1: down needs X Y"},
+        {"swipe 1 2 3\n", "line 1: swipe needs"},
+        {"back now\n", "line 1: back takes no arguments"},
+        {"clock 5\n", "line 1: clock needs +SECONDS"},
+        {"clock +-5\n", "line 1: clock needs +SECONDS"},
+        {"shot\n", "line 1: shot needs a file name"},
+        {"shot /no/such/folder/x.png\n", "line 1: cannot write"},
+        {"tap 1 1\nexpect \"unterminated\n", "line 2: unterminated quote"},
+        {"expect\n", "line 1: unknown expect form"},
+        {"expect wibble 3\n", "line 1: unknown expect form"},
+        {"expect scene Menu\n", "line 1: expected scene Menu"},
+        {"expect node 99 visible\n", "line 1: no node with tag 99"},
+        {"expect node 7 visible\n", "line 1: node 7 is hidden"},
+        {"expect node 5 hidden\n", "line 1: node 5 is visible"},
+        {"expect node 5 missing\n", "line 1: node 5 exists"},
+        {"expect node x visible\n", "line 1: bad tag"},
+        {"expect node 5 glowing\n", "line 1: expect node TAG"},
+        {"expect text \"Nope\"\n", "line 1: no visible label shows \"Nope\""},
+        {"expect log \"never said\"\n", "line 1: nothing logged contains"},
+        {"expect audio effect btn.WAV\n", "line 1: no effect btn.WAV"},
+        {"expect audio music bg.mp3\n", "line 1: the music is not bg.mp3"},
+        {"expect audio loud\n", "line 1: expect audio effect FILE"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(run(c.script), 0) << c.script;
+        EXPECT_EQ(errors.str().rfind(c.error, 0), 0u) << c.script << " gave: " << errors.str();
+    }
+    EXPECT_EQ(layer->log.size(), 2u) << "only the one tap before a bad line ran";
+}
+
+TEST_F(HeadlessTest, EndingTheApplicationStopsTheScript) {
+    int result = run("tap 620 10\nbogus\n");
+    EXPECT_EQ(result, 0) << errors.str();
+    EXPECT_NE(out.str().find("line 1: the application ended"), std::string::npos);
+}
+
+TEST_F(HeadlessTest, AudioExpectationsFollowTheLastMusicRequest) {
+    auto& audio = engine::AudioEngine::getInstance();
+    audio.playBackgroundMusic("first.mp3", true);
+    audio.playBackgroundMusic("second.mp3", true);
+    EXPECT_EQ(run("expect audio music second.mp3\n"), 0) << errors.str();
+    EXPECT_NE(run("expect audio music first.mp3\n"), 0);
+    EXPECT_NE(run("expect audio silent\n"), 0);
+    audio.stopBackgroundMusic();
+    EXPECT_EQ(run("expect audio silent\n"), 0) << errors.str();
+    audio.end();
+}
+
+TEST(HeadlessStartTest, ScriptBeforeStartAndRefusedLaunchFail) {
+    engine::setLogToStderr(false);
+    engine::Headless idle;
+    std::istringstream in("frames 1\n");
+    std::ostringstream err, out;
+    EXPECT_NE(idle.runScript(in, err, out), 0);
+    EXPECT_EQ(err.str().rfind("line 0:", 0), 0u);
+
+    enginetest::TestApp refusing;
+    refusing.onLaunch = [] { return false; };
+    EXPECT_FALSE(idle.start(&refusing));
+    engine::setLogToStderr(true);
+}
+
+}  // namespace
