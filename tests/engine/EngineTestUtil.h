@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,12 @@ class EngineTest : public ::testing::Test {
     // A w x h picture of one colour, as a 24-bit BMP file.
     std::string writeBmp(const std::string& name, int w, int h, std::uint8_t r = 255,
                          std::uint8_t g = 255, std::uint8_t b = 255) {
+        return writeBmpWith(name, w, h, [&](int, int) { return engine::Color3B{r, g, b}; });
+    }
+
+    // A w x h picture whose pixel (x, y), counted from the top left, is colour(x, y).
+    std::string writeBmpWith(const std::string& name, int w, int h,
+                             const std::function<engine::Color3B(int, int)>& colour) {
         const int rowBytes = (w * 3 + 3) / 4 * 4;
         const std::uint32_t pixelBytes = std::uint32_t(rowBytes * h);
         std::string f;
@@ -155,11 +162,12 @@ class EngineTest : public ::testing::Test {
         put32(2835);
         put32(0);
         put32(0);
-        for (int y = 0; y < h; ++y) {
+        for (int y = h - 1; y >= 0; --y) {  // BMP rows run bottom up
             for (int x = 0; x < w; ++x) {
-                f.push_back(char(b));
-                f.push_back(char(g));
-                f.push_back(char(r));
+                const engine::Color3B c = colour(x, y);
+                f.push_back(char(c.b));
+                f.push_back(char(c.g));
+                f.push_back(char(c.r));
             }
             for (int p = w * 3; p < rowBytes; ++p) f.push_back('\0');
         }
