@@ -1,0 +1,138 @@
+// Command-line options and the desktop entry, run headless from a script file.
+
+#include "engine/Runner.h"
+
+#include "EngineTestUtil.h"
+#include "HeadlessTestApp.h"
+
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using engine::RunOptions;
+
+bool parse(std::vector<std::string> args, RunOptions& o, std::string& error) {
+    args.insert(args.begin(), "/usr/games/thegame");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return engine::parseRunOptions(int(argv.size()), argv.data(), o, error);
+}
+
+TEST(RunOptionsTest, GoodCommandLines) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error)) << error;
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.windowWidth, 0);
+    EXPECT_EQ(o.title, "thegame");
+
+    ASSERT_TRUE(parse({"--window", "450x800", "--fullscreen", "--data-dir=/tmp/d"}, o, error));
+    EXPECT_EQ(o.windowWidth, 450);
+    EXPECT_EQ(o.windowHeight, 800);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+
+    ASSERT_TRUE(parse({"--script", "play.txt"}, o, error));
+    EXPECT_TRUE(o.headless) << "a script runs offscreen";
+    EXPECT_EQ(o.script, "play.txt");
+
+    ASSERT_TRUE(parse({"--headless", "--window=10x20"}, o, error));
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.script.empty());
+
+    ASSERT_TRUE(parse({"-h"}, o, error));
+    EXPECT_TRUE(o.help);
+    EXPECT_NE(engine::runOptionsHelp("thegame").find("--headless"), std::string::npos);
+}
+
+TEST(RunOptionsTest, BadCommandLinesSayWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},     {{"--window"}, "--window needs"},
+        {{"--window", "450"}, "--window needs"},     {{"--window", "0x800"}, "--window needs"},
+        {{"--window", "x800"}, "--window needs"},    {{"--window", "-4x8"}, "--window needs"},
+        {{"--window", "99999x8"}, "--window needs"}, {{"--script"}, "--script needs"},
+        {{"--script="}, "--script needs"},           {{"--data-dir"}, "--data-dir needs"},
+        {{"--headless=yes"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+class RunApplicationTest : public enginetest::EngineTest {
+  protected:
+    void TearDown() override {
+        engine::FileUtils::getInstance().setWritablePath("");
+        engine::UserDefault::getInstance().reset();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(RunApplicationTest, HeadlessScriptFileGivesItsResult) {
+    enginetest::TestApp app;
+    int launches = 0;
+    app.onLaunch = [&] {
+        ++launches;
+        director().runWithScene(engine::Scene::create());
+        return true;
+    };
+    RunOptions o;
+    o.headless = true;
+    o.dataDir = (tempDir() / "data").string();
+    o.script = writeFile("good.txt", "frames 2\nbackground\nforeground\nexpect scene Scene\n");
+    EXPECT_EQ(engine::runApplication(app, o), 0);
+    EXPECT_EQ(launches, 1);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(engine::FileUtils::getInstance().getWritablePath(), o.dataDir + "/");
+
+    o.script = writeFile("bad.txt", "frames 2\nexpect scene Nothing\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(engine::runApplication(app, o), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("line 2: expected scene Nothing"),
+              std::string::npos);
+
+    o.script = (tempDir() / "absent.txt").string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(engine::runApplication(app, o), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("absent.txt"), std::string::npos);
+    EXPECT_EQ(launches, 2) << "no launch without a script to run";
+
+    app.onLaunch = [] { return false; };
+    o.script = writeFile("any.txt", "frames 1\n");
+    EXPECT_NE(engine::runApplication(app, o), 0);
+}
+
+TEST_F(RunApplicationTest, WindowWithoutADisplayExplainsHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    enginetest::TestApp app;
+    int launches = 0;
+    app.onLaunch = [&] { return ++launches, true; };
+    ::testing::internal::CaptureStderr();
+    int result = engine::runApplication(app, RunOptions());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(launches, 0);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+}  // namespace
