@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 constexpr double kHalfFade = Director::kSceneFadeSeconds / 2.0;
 constexpr double kEpsilon = 1e-6;  // frame times summed in float land a hair short
+bool g_alive = false;
 
 void collectKeyLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
     if (auto* layer = dynamic_cast<Layer*>(node))
@@ -21,6 +22,29 @@ void collectKeyLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
     for (const auto& c : node->getChildren()) collectKeyLayers(c.get(), out);
 }
 }  // namespace
+
+Director::Director() {
+    g_alive = true;
+}
+
+Director::~Director() {
+    // The scenes go while the scheduler and dispatcher still exist. Other
+    // caches may be gone already at program exit, so they are left alone.
+    RefPtr<Scene> old = std::move(running_);
+    next_.reset();
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    dispatcher_.clear();
+    scheduler_.clear();
+    g_alive = false;
+}
+
+bool Director::isAlive() {
+    return g_alive;
+}
 
 Director& Director::getInstance() {
     static Director director;

@@ -15,7 +15,8 @@ bool Layer::init() {
 }
 
 Layer::~Layer() {
-    if (registered_) Director::getInstance().getTouchDispatcher().removeHandler(this);
+    if (registered_ && Director::isAlive())
+        Director::getInstance().getTouchDispatcher().removeHandler(this);
 }
 
 void Layer::registerTouch() {

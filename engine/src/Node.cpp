@@ -16,7 +16,7 @@ std::uint64_t g_nextArrival = 1;
 }  // namespace
 
 Node::~Node() {
-    Director::getInstance().getScheduler().remove(this);
+    if (scheduled_ && Director::isAlive()) Director::getInstance().getScheduler().remove(this);
     for (auto& a : actions_) a->stop();
     for (auto& c : children_) c->parent_ = nullptr;
 }

@@ -117,6 +117,12 @@ void TouchDispatcher::applyPending() {
 void TouchDispatcher::dispatch(TouchPhase phase, Touch& touch) {
     ++depth_;
     const int id = touch.getId();
+    if (phase == TouchPhase::Began) {
+        // A new touch under this id: claims left from an older one (cut short
+        // by a scene change inside its own began) no longer count.
+        for (Entry& e : entries_)
+            e.claims.erase(std::remove(e.claims.begin(), e.claims.end(), id), e.claims.end());
+    }
     // entries_ is not resized while depth_ > 0, so indices stay valid.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].removed) continue;

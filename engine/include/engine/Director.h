@@ -66,12 +66,20 @@ class Director {
     // animations; back to the start-up settings (tests).
     void reset();
 
+    // False once the Director has been destroyed at program exit, so nodes
+    // that outlive it let go without calling it.
+    static bool isAlive();
+
   private:
-    Director() = default;
+    Director();
+    ~Director();
     enum class Fade { None, Out, In };
     void swapScenes();
     void cancelTouch();
 
+    // Declared first so they outlast the scenes when the Director goes.
+    TouchDispatcher dispatcher_;
+    Scheduler scheduler_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     Fade fade_ = Fade::None;
@@ -84,8 +92,6 @@ class Director {
     bool endRequested_ = false;
     bool touchDown_ = false;
     Touch touch_;
-    TouchDispatcher dispatcher_;
-    Scheduler scheduler_;
 };
 
 }  // namespace engine
