@@ -1,0 +1,61 @@
+#include "AppDelegate.h"
+
+#include "LoadWordModleXML.h"
+#include "Player.h"
+#include "PropsInfo.h"
+#include "XmlManager.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "BuildSettings.h"
+
+#include <string>
+
+AppDelegate::AppDelegate()
+    : xmlManager_(std::make_unique<XmlManager>(
+          std::string(buildsettings::kTableKey, sizeof(buildsettings::kTableKey)))),
+      propsInfo_(std::make_unique<PropsInfo>()),
+      wordTables_(std::make_unique<LoadWordModleXML>()) {}
+
+AppDelegate::~AppDelegate() {
+    xmlManager_.reset();
+    propsInfo_.reset();
+    player_.reset();
+    wordTables_.reset();
+    engine::AudioEngine::getInstance().end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // The desktop backend has attached its drawing surface before the loop
+    // starts, so there is no view to attach here.
+    if (Player::getSingletonPtr() == nullptr) {
+        player_ = std::make_unique<Player>(
+            reinterpret_cast<const unsigned char*>(buildsettings::kProfileKey),
+            static_cast<unsigned>(sizeof(buildsettings::kProfileKey)));
+    }
+    if (LoadWordModleXML* words = LoadWordModleXML::getSingletonPtr()) words->loadWordXml();
+
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    if (settings.getIntegerForKey("WORDMODLELV", 0) == 0) {
+        settings.setIntegerForKey("WORDMODLELV", 3);
+        settings.flush();
+    }
+
+    engine::Director& director = engine::Director::getInstance();
+    director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
+    director.setAnimationInterval(1.0 / 60.0);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    if (Player* player = Player::getSingletonPtr()) player->saveData();
+    engine::Director::getInstance().stopAnimation();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Player* player = Player::getSingletonPtr();
+    if (player == nullptr) return;
+    engine::Director::getInstance().startAnimation();
+    if (player->getVoiceStat()) engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The word-mode tables: for each of the two sets (season 2 uses the second,
+// every other season the first) the list of word levels with their keywords and
+// the list of words, 40 per level in level order. Read once by loadWordXml at
+// launch from six plain XML files; read-only afterwards, and every getter
+// answers a copy. A level index outside the tables answers an empty row.
+
+#include "Singleton.h"
+
+#include <string>
+#include <vector>
+
+struct ModleFindWord {
+    int num = 0;
+    std::string ModleKeyWords;
+    int canTranslate = 0;
+};
+
+struct ModleFindWordInfo {
+    int num = 0;
+    int smallNum = 0;
+    int checkFlag = 0;
+    std::string details;
+};
+
+class LoadWordModleXML : public Singleton<LoadWordModleXML> {
+public:
+    static constexpr int kWordsPerLevel = 40;
+
+    LoadWordModleXML() = default;
+
+    // Reads data/modle.xml, modle1.xml and modledetailsinfo.xml to
+    // modledetailsinfo3.xml, unencrypted, through XmlManager.
+    void loadWordXml();
+
+    ModleFindWord getModleFindWord(int levelIndex) const;
+    ModleFindWord getModleFindWord1(int levelIndex) const;
+    // One word of the level drawn with lrand48: row (lrand48() % 40) + 40 * level.
+    // The second argument is kept for the callers and has no effect.
+    ModleFindWordInfo getModleFindWordInfo(int levelIndex, int unused) const;
+    ModleFindWordInfo getModleFindWordInfo1(int levelIndex, int unused) const;
+    std::vector<ModleFindWord> getbWordModleVec() const { return levels_; }
+    std::vector<ModleFindWord> getbWordModleVec1() const { return levels1_; }
+
+private:
+    void readLevels(const char* file, std::vector<ModleFindWord>& into);
+    void readWords(const char* file, std::vector<ModleFindWordInfo>& into);
+    static ModleFindWord levelAt(const std::vector<ModleFindWord>& list, int index);
+    static ModleFindWordInfo drawWord(const std::vector<ModleFindWordInfo>& list, int level);
+
+    std::vector<ModleFindWord> levels_;
+    std::vector<ModleFindWord> levels1_;
+    std::vector<ModleFindWordInfo> words_;
+    std::vector<ModleFindWordInfo> words1_;
+};

@@ -1,0 +1,223 @@
+#include "Player.h"
+
+#include "NodeCur.h"
+#include "SaveCrypt.h"
+#include "SaveRecord.h"
+#include "XmlManager.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "BuildSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+bool writeAll(int fd, const unsigned char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+Player::Player(const unsigned char* key, unsigned keyLength)
+    : key_(reinterpret_cast<const char*>(key), keyLength),
+      path_(engine::FileUtils::getInstance().getWritablePath() + kFileName) {
+    load();
+}
+
+Player::~Player() { saveData(); }
+
+void Player::load() {
+    bool ok = false;
+    std::vector<unsigned char> bytes = engine::FileUtils::getInstance().getFileData(path_, &ok);
+    if (!ok || bytes.empty()) {
+        newPlayer();
+        return;
+    }
+    const SaveRecord::Status status = SaveRecord::read(
+        bytes, reinterpret_cast<const unsigned char*>(key_.data()), key_.size(), info_);
+    if (status != SaveRecord::Status::Ok) {
+        keepAside(SaveRecord::describe(status));
+        newPlayer();
+    }
+}
+
+void Player::keepAside(const char* reason) {
+    const std::string base = path_ + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = base;
+    struct stat st;
+    for (int i = 1; ::stat(aside.c_str(), &st) == 0 && i < 1000; ++i) {
+        aside = base + "-" + std::to_string(i);
+    }
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+        engine::log("%s is not a readable profile (%s); kept as %s, a new player starts",
+                    path_.c_str(), reason, aside.c_str());
+    } else {
+        engine::log("%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
+                    path_.c_str(), reason, std::strerror(errno));
+    }
+}
+
+std::string Player::defaultRank() {
+    std::string rank(120, '\0');
+    const std::uint64_t scores[10] = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 200};
+    for (int i = 0; i < 10; ++i) {
+        const std::uint32_t tag = static_cast<std::uint32_t>(11 + i);
+        for (int b = 0; b < 4; ++b) rank[static_cast<std::size_t>(12 * i + b)] = static_cast<char>(tag >> (8 * b));
+        for (int b = 0; b < 8; ++b) {
+            rank[static_cast<std::size_t>(12 * i + 4 + b)] = static_cast<char>(scores[i] >> (8 * b));
+        }
+    }
+    return rank;
+}
+
+void Player::newPlayer() {
+    info_.Clear();
+    info_.set_goldnum(buildsettings::kStartGold);
+    info_.set_maxscore(0);
+    info_.set_voice(true);
+    info_.set_rank(defaultRank());
+    if (XmlManager* xml = XmlManager::getSingletonPtr()) {
+        xml->loadXml("data/begeingprop.xml");
+        NodeCur cur(xml->getNode());
+        while (cur.getNode() != nullptr) {
+            int typeId = 0;
+            int num = 0;
+            cur.getInt("typeId", typeId);
+            cur.getInt("num", num);
+            cur.nextNode();
+            addProps(static_cast<unsigned>(typeId), static_cast<unsigned>(num));
+        }
+    }
+    engine::log("New a new game db @ Player::newPlayer");
+}
+
+bool Player::saveData() {
+    if (!info_.has_maxscore()) engine::log("not has MaxSore!");
+    if (info_.has_game()) engine::log("has game at save player info");
+    std::string message;
+    if (!info_.SerializePartialToString(&message)) return false;
+    std::vector<unsigned char> record = SaveRecord::build(message);
+    encrypt(record.data(), record.size(), reinterpret_cast<const unsigned char*>(key_.data()),
+            key_.size());
+
+    const std::string temp = path_ + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        engine::log("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written = writeAll(fd, record.data(), record.size()) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        engine::log("cannot write %s: %s", temp.c_str(), std::strerror(written ? errno : savedErrno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+        engine::log("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk only when the folder is synced.
+    const int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void Player::addProps(unsigned id, unsigned count) {
+    for (Prop& prop : *info_.mutable_prop()) {
+        if (prop.id() == id) {
+            prop.set_num(prop.num() + count);
+            return;
+        }
+    }
+    Prop* prop = info_.add_prop();
+    prop->set_id(id);
+    prop->set_num(count);
+}
+
+void Player::destroyProps(unsigned id, unsigned count) {
+    for (Prop& prop : *info_.mutable_prop()) {
+        if (prop.id() != id) continue;
+        if (prop.num() < count) return;
+        prop.set_num(prop.num() - count);
+        addAUseTime(id);
+        return;
+    }
+}
+
+unsigned Player::getPropsNum(unsigned id) const {
+    for (const Prop& prop : info_.prop()) {
+        if (prop.id() == id) return prop.num();
+    }
+    return 0;
+}
+
+int Player::getPropsLv(unsigned id) const {
+    for (const RolePropInfo& tool : info_.propinfo()) {
+        if (tool.id() == id) return static_cast<int>(tool.level());
+    }
+    return 1;
+}
+
+void Player::addAUseTime(unsigned id) {
+    for (RolePropInfo& tool : *info_.mutable_propinfo()) {
+        if (tool.id() == id) tool.set_num(tool.num() + 1);
+    }
+}
+
+int Player::setMaxScore(std::uint64_t score) {
+    if (score < info_.maxscore()) return 0;
+    info_.set_maxscore(score);
+    return 1;
+}
+
+void Player::newGame(const PauseData& snapshot) {
+    if (info_.has_game()) releaseGame();
+    info_.set_game(std::string(reinterpret_cast<const char*>(&snapshot), sizeof(PauseData)));
+}
+
+bool Player::getGameData(PauseData& snapshot) const {
+    if (!info_.has_game()) {
+        engine::log("Not has game data of the pause!");
+        return false;
+    }
+    if (info_.game().size() < sizeof(PauseData)) {
+        engine::log("game data of the pause erro!");
+        return false;
+    }
+    std::memcpy(static_cast<void*>(&snapshot), info_.game().data(), sizeof(PauseData));
+    return true;
+}
+
+void Player::releaseGame() {
+    info_.clear_game();
+    engine::log(" The game of last round  has released!");
+}

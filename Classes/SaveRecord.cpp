@@ -1,0 +1,71 @@
+#include "SaveRecord.h"
+
+#include "SaveCrypt.h"
+
+#include <cstdint>
+#include <limits>
+
+std::vector<unsigned char> SaveRecord::build(const std::string& message) {
+    const std::size_t n = message.size();
+    const std::size_t p = 16 - (n + 5) % 16;
+    const std::size_t total = 5 + n + p;
+    std::vector<unsigned char> record(total, 0);
+    const auto length = static_cast<std::uint32_t>(total);
+    for (int i = 0; i < 4; ++i) record[static_cast<std::size_t>(i)] = static_cast<unsigned char>(length >> (8 * i));
+    record[4] = static_cast<unsigned char>(p);
+    if (n > 0) std::copy(message.begin(), message.end(), record.begin() + 5);
+    return record;
+}
+
+SaveRecord::Status SaveRecord::unframe(const unsigned char* plain, std::size_t length,
+                                       const unsigned char*& msg, std::size_t& msgLength) {
+    msg = nullptr;
+    msgLength = 0;
+    if (length < 16) return Status::BadRecordLength;
+    const std::uint32_t l = static_cast<std::uint32_t>(plain[0]) |
+                            static_cast<std::uint32_t>(plain[1]) << 8 |
+                            static_cast<std::uint32_t>(plain[2]) << 16 |
+                            static_cast<std::uint32_t>(plain[3]) << 24;
+    const std::size_t p = plain[4];
+    if (p < 1 || p > 16) return Status::BadFill;
+    if (l % 16 != 0 || l > length || l < 5 + p) return Status::BadRecordLength;
+    msg = plain + 5;
+    msgLength = l - 5 - p;
+    return Status::Ok;
+}
+
+SaveRecord::Status SaveRecord::read(std::vector<unsigned char>& file, const unsigned char* key,
+                                    std::size_t keyLength, PlayerInfo& out) {
+    if (file.empty()) return Status::Empty;
+    if (file.size() % 16 != 0) return Status::BadFileLength;
+    decrypt(file.data(), file.size(), key, keyLength);
+    const unsigned char* msg = nullptr;
+    std::size_t msgLength = 0;
+    const Status framed = unframe(file.data(), file.size(), msg, msgLength);
+    if (framed != Status::Ok) return framed;
+    if (msgLength > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return Status::BadRecordLength;
+    }
+    PlayerInfo info;
+    if (!info.ParsePartialFromArray(msg, static_cast<int>(msgLength))) return Status::BadMessage;
+    out = std::move(info);
+    return Status::Ok;
+}
+
+const char* SaveRecord::describe(Status status) {
+    switch (status) {
+        case Status::Ok:
+            return "sound";
+        case Status::Empty:
+            return "empty";
+        case Status::BadFileLength:
+            return "length not a whole number of blocks";
+        case Status::BadRecordLength:
+            return "record length out of bounds";
+        case Status::BadFill:
+            return "fill count out of bounds";
+        case Status::BadMessage:
+            return "profile message does not parse";
+    }
+    return "unknown";
+}
