@@ -11,12 +11,12 @@ YB = [52, 192, 343, 470, 577, 668, 750, 814]
 YM = [283, 423, 553, 658, 748, 818, 876, 934]
 DX = [0, -3, 0, 0, 0, 0, 0, -2]
 DY = [-6, 4, -2, 3, 3, 3, -4, 40]
-TH = [84, 120, 110, 96, 80, 72, 60, 52]
+TH = [74, 120, 110, 96, 80, 72, 60, 52]
 TW = [460, 420, 380, 340, 300, 264, 230, 200]
-ER = [22, 24, 22, 20, 18, 16, 14, 16]  # emblem glass radius
+ER = [20, 24, 22, 20, 18, 16, 14, 16]  # emblem glass radius
 ACCENT = [MINT, SKY, VIOLET, CORAL, MINT, SKY, VIOLET, CORAL]
 TROPHY = (320, 1018)
-MARGIN = 4
+MARGIN = 3
 
 
 def top(g):
@@ -383,7 +383,7 @@ def levels_bg():
     o.append(path("M20 %d V54 Q20 22 52 22 H588 Q620 22 620 54 V%d" % (h - 110, h - 110), "none", "#F3E2BE", 4))
     o.append(text(320, 48, "Pick a level", 26, NAVY2))
     # floor of the window: the return button (the lit ground floor) stands at (318, 50)
-    o.append(path("M6 %d H634 V%d H6 Z" % (h - 100, h + 10), NAVY1, OUT, 5))
+    o.append(path("M6 %d H634 V%d H6 Z" % (h - 95, h + 10), NAVY1, OUT, 5))
     # what the return button does: its lamp window shows a back arrow drawn here
     ax, ay = 320, h - 44
     o.append(circle(ax, ay, 27, CORAL, None, 0))
