@@ -392,7 +392,40 @@ def levels_bg():
     write("map", "levelsBg.png", w, h, "  " + "\n  ".join(o), "Level selection window")
 
 
+# Level buttons of the selection window for 4 and 6 levels, and its return button.
+LEVEL_POS = {4: [(125, 175), (245, 250), (395, 250), (515, 175)],
+             6: [(100, 140), (155, 240), (255, 295), (370, 295), (470, 240), (525, 140)]}
+RETURN_POS = (318, 50)
+
+
+def box(cx, cy, w, h):
+    return (cx - w / 2.0, cy - h / 2.0, cx + w / 2.0, cy + h / 2.0)
+
+
+def apart(a, b):
+    # boxes that only touch count as apart
+    return a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+
+
+def check_layout():
+    """Taps pick one target: floors, level buttons and the return button never overlap."""
+    floors = [box(CX, YB[g], TW[g] + 2 * MARGIN, TH[g] + 2 * MARGIN) for g in range(8)]
+    for g in range(7):
+        assert apart(floors[g], floors[g + 1]), "floors %d and %d overlap" % (g + 1, g + 2)
+    assert floors[0][1] >= 0, "the ground floor leaves the screen"
+    ret = box(RETURN_POS[0], RETURN_POS[1], TW[0] + 2 * MARGIN, TH[0] + 2 * MARGIN)
+    for n, pos in LEVEL_POS.items():
+        boxes = [box(x, y, BTN, BTN) for x, y in pos]
+        for i, b in enumerate(boxes):
+            assert apart(b, ret), "level button %d of %d overlaps the return button" % (i + 1, n)
+            for j in range(i + 1, len(boxes)):
+                assert apart(b, boxes[j]), "level buttons %d and %d of %d overlap" % (i + 1, j + 1, n)
+    for g in range(7):
+        assert bottom(g + 1) > top(g), "floor %d has no roof" % (g + 1)
+
+
 def main():
+    check_layout()
     background()
     for g in range(8):
         big_light(g)
