@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +361,127 @@ TEST_F(Pictures, DigitAtlasesHoldACellForEveryCharacterTheyShow) {
         label->setString("12");
         EXPECT_EQ(label->getContentSize().width, float(2 * a.cellWidth));
         EXPECT_EQ(label->getContentSize().height, float(a.cellHeight));
+    }
+}
+
+// Buttons of one screen, placed the way the screen places them (from the
+// picture sizes), must stay on the canvas and clear of each other, or a finger
+// meant for one lands on another.
+TEST(PictureLayout, ButtonsOfEachScreenStayOnScreenAndApart) {
+    engine::FileUtils::getInstance().addSearchPath(SORTFALL_TEST_RESOURCES, true);
+    ASSERT_TRUE(
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist"));
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("exit-hd.plist"));
+    const float W = 640.f, H = 1136.f;
+    auto sizeOf = [](const std::string& name, bool frame) {
+        auto s =
+            frame ? engine::Sprite::createWithSpriteFrameName(name) : engine::Sprite::create(name);
+        return s ? s->getContentSize() : engine::Size();
+    };
+    struct Placed {
+        std::string name;
+        engine::Rect box;
+    };
+    // Each entry: picture, from an atlas or not, and its centre from its own size.
+    struct Button {
+        const char* name;
+        bool frame;
+        std::function<engine::Point(engine::Size)> at;
+    };
+    const struct {
+        const char* screen;
+        std::vector<Button> buttons;
+        float overhang;  // how far a button may stand past the canvas edge by design
+    } screens[] = {
+        {"main menu",
+         {{"star.png", false, [](engine::Size) { return engine::Point(365, 320); }},
+          {"shop.png", false,
+           [](engine::Size s) { return engine::Point(s.width / 2 + 10, s.height / 2); }},
+          {"stVoice1.png", false,
+           [](engine::Size s) { return engine::Point(s.width / 2 + 26, s.height / 2 + 140); }},
+          {"help.png", false, [&](engine::Size) { return engine::Point(W - 60, 75); }}},
+         0.f},
+        {"round",
+         {{"pause.png", true,
+           [&](engine::Size s) {
+               return engine::Point(W - s.width / 2 + 4, H - s.height / 2 - 3);
+           }},
+          {"passcard.png", true,
+           [&](engine::Size s) { return engine::Point(W - s.width / 2 - 12, s.height / 2 + 48); }}},
+         4.f},
+        {"pause window",
+         {{"back.png", false,
+           [&](engine::Size s) {
+               return engine::Point(s.width / 2 + 95, sizeOf("pauseBg.png", false).height - 70);
+           }},
+          {"pausemusic.png", false,
+           [&](engine::Size s) {
+               return engine::Point(W - s.width / 2 - 95, H / 2 + s.height / 2 - 200);
+           }},
+          {"menu.png", false, [&](engine::Size) { return engine::Point(W / 2 - 70, H / 2 + 25); }},
+          {"pauseshelp.png", false,
+           [&](engine::Size) { return engine::Point(W / 2 + 70, H / 2 + 25); }},
+          {"close.png", false,
+           [&](engine::Size s) {
+               return engine::Point(W - s.width / 2 - 56, H / 2 + s.height + 136);
+           }}},
+         0.f},
+        {"lost window",
+         {{"restart.png", false,
+           [&](engine::Size) { return engine::Point(W / 2 - 150, H / 2 - 60); }},
+          {"returnfirst.png", false,
+           [&](engine::Size) { return engine::Point(W / 2 + 130, H / 2 - 60); }}},
+         0.f},
+        {"success window",
+         {{"next.png", false, [&](engine::Size) { return engine::Point(W / 2 + 150, H / 2 - 60); }},
+          {"sucmenu.png", false, [&](engine::Size) { return engine::Point(W / 2, H / 2 + 20); }},
+          {"bigan.png", false,
+           [&](engine::Size) { return engine::Point(W / 2 - 150, H / 2 - 60); }}},
+         0.f},
+        {"level window, 4 levels",
+         {{"button.png", false, [](engine::Size) { return engine::Point(125, 175); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(245, 250); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(395, 250); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(515, 175); }}},
+         0.f},
+        {"level window, 6 levels",
+         {{"button.png", false, [](engine::Size) { return engine::Point(100, 140); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(155, 240); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(255, 295); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(370, 295); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(470, 240); }},
+          {"button.png", false, [](engine::Size) { return engine::Point(525, 140); }}},
+         0.f},
+        {"exit dialog",
+         {{"yes.png", true, [&](engine::Size) { return engine::Point(W / 2 + 115, H / 2 - 30); }},
+          {"no.png", true, [&](engine::Size) { return engine::Point(W / 2 - 120, H / 2 - 30); }}},
+         0.f},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        std::vector<Placed> placed;
+        for (const auto& b : screen.buttons) {
+            const engine::Size s = sizeOf(b.name, b.frame);
+            ASSERT_GT(s.width, 0.f) << b.name;
+            const engine::Point c = b.at(s);
+            const engine::Rect box(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+            EXPECT_GE(box.origin.x, -screen.overhang) << b.name;
+            EXPECT_GE(box.origin.y, -screen.overhang) << b.name;
+            EXPECT_LE(box.origin.x + box.size.width, W + screen.overhang) << b.name;
+            EXPECT_LE(box.origin.y + box.size.height, H + screen.overhang) << b.name;
+            placed.push_back({b.name, box});
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const auto& a = placed[i].box;
+                const auto& c = placed[j].box;
+                const bool apart = a.origin.x + a.size.width <= c.origin.x ||
+                                   c.origin.x + c.size.width <= a.origin.x ||
+                                   a.origin.y + a.size.height <= c.origin.y ||
+                                   c.origin.y + c.size.height <= a.origin.y;
+                EXPECT_TRUE(apart) << placed[i].name << " overlaps " << placed[j].name;
+            }
+        }
     }
 }
 
