@@ -17,9 +17,9 @@ def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0):
 
 def main():
     # The round centres this label 10 units above the screen's bottom edge: the digits
-    # sit 3 px high in their cells so their foot is not cut off.
-    atlas("num_27.png", 27, 35, "0123456789", 33, WHITE, 4,
-          "Digits 0-9, cells 27 x 35: the pass-card count in the round", lift=3)
+    # sit 3.5 px high in their cells so their foot is not cut off.
+    atlas("num_27.png", 27, 35, "0123456789", 31, WHITE, 4,
+          "Digits 0-9, cells 27 x 35: the pass-card count in the round", lift=3.5)
     atlas("num_35.png", 35, 49, "./0123456789", 46, YELLOW, 5,
           "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop")
     atlas("num_50.png", 50, 69, "123456789", 62, WHITE, 6,
