@@ -34,11 +34,16 @@ void XmlEncrypt::createKey(const unsigned char* key, std::size_t keyLength, unsi
 
 bool XmlEncrypt::decrypt(const unsigned char* data, std::size_t length, unsigned char* out,
                          std::size_t& outLength) const {
+    return decryptWithKey(key_, data, length, out, outLength);
+}
+
+bool XmlEncrypt::decryptWithKey(const unsigned char key[32], const unsigned char* data,
+                                std::size_t length, unsigned char* out, std::size_t& outLength) {
     outLength = 0;
     const std::size_t total = length / 16 * 16;
     if (length == 0 || total != length) return false;
     std::uint32_t rk[RKLENGTH(256)];
-    const int rounds = rijndaelSetupDecrypt(rk, key_, 256);
+    const int rounds = rijndaelSetupDecrypt(rk, key, 256);
     std::vector<unsigned char> plain(total);
     for (std::size_t i = 0; i < total; i += 16) {
         rijndaelDecrypt(rk, rounds, data + i, plain.data() + i);

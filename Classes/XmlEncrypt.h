@@ -32,6 +32,10 @@ public:
     bool decrypt(const unsigned char* data, std::size_t length, unsigned char* out,
                  std::size_t& outLength) const;
 
+    // The same with a derived key given by the caller.
+    static bool decryptWithKey(const unsigned char key[32], const unsigned char* data,
+                               std::size_t length, unsigned char* out, std::size_t& outLength);
+
     const unsigned char* key() const { return key_; }
 
 private:

@@ -1,0 +1,211 @@
+#include "WordList.h"
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace wordlist {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Characters of a UTF-8 text: bytes that do not continue a sequence.
+int utf8Length(const std::string& s) {
+    int n = 0;
+    for (char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+
+std::string escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    out = std::stoi(s);
+    return true;
+}
+
+}  // namespace
+
+Season parse(const std::string& file, const std::string& text, std::vector<std::string>& errors) {
+    Season season;
+    season.file = file;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        const std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("level", 0) == 0 && line.size() > 5 && std::isspace(static_cast<unsigned char>(line[5]))) {
+            const std::size_t colon = line.find(':');
+            int number = 0;
+            if (colon == std::string::npos || !parseInt(trim(line.substr(5, colon - 5)), number)) {
+                errors.push_back(where(file, lineNo) + "expected 'level N: KEYWORD'");
+                continue;
+            }
+            Level level;
+            level.number = number;
+            level.keyword = trim(line.substr(colon + 1));
+            level.line = lineNo;
+            if (level.keyword.empty()) errors.push_back(where(file, lineNo) + "level without a keyword");
+            const int expected = static_cast<int>(season.levels.size()) + 1;
+            if (number != expected) {
+                errors.push_back(where(file, lineNo) + "level " + std::to_string(number) +
+                                 " out of order, expected " + std::to_string(expected));
+            }
+            if (expected > kMaxLevels) {
+                errors.push_back(where(file, lineNo) + "more than " + std::to_string(kMaxLevels) +
+                                 " levels");
+            }
+            season.levels.push_back(std::move(level));
+            continue;
+        }
+        // <smallNum> <+|-> <word>
+        std::size_t i = 0;
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+        Word word;
+        word.line = lineNo;
+        std::size_t j = i;
+        while (j < line.size() && std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        if (i == 0 || j == i || j >= line.size() || (line[j] != '+' && line[j] != '-') ||
+            !parseInt(line.substr(0, i), word.smallNum)) {
+            errors.push_back(where(file, lineNo) + "expected '<smallNum> <+|-> <word>'");
+            continue;
+        }
+        word.belongs = line[j] == '+';
+        word.text = trim(line.substr(j + 1));
+        if (word.text.empty()) {
+            errors.push_back(where(file, lineNo) + "word line without a word");
+            continue;
+        }
+        if (season.levels.empty()) {
+            errors.push_back(where(file, lineNo) + "word before the first level");
+            continue;
+        }
+        season.levels.back().words.push_back(std::move(word));
+    }
+    return season;
+}
+
+bool parseFile(const std::string& file, Season& season, std::vector<std::string>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(file + ": cannot read");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    season = parse(file, text.str(), errors);
+    return true;
+}
+
+void check(const std::vector<Season>& seasons, std::vector<std::string>& errors) {
+    struct Seen {
+        bool belongs;
+        std::string at;
+    };
+    // keyword -> word -> first flag seen
+    std::map<std::string, std::map<std::string, Seen>> flags;
+    for (const Season& season : seasons) {
+        for (const Level& level : season.levels) {
+            const std::string at = where(season.file, level.line) + "level " + std::to_string(level.number);
+            if (static_cast<int>(level.words.size()) != kWordsPerLevel) {
+                errors.push_back(at + " has " + std::to_string(level.words.size()) + " words, needs " +
+                                 std::to_string(kWordsPerLevel));
+            }
+            int yes = 0;
+            std::set<std::string> words;
+            std::set<int> ids;
+            auto& keywordFlags = flags[lower(level.keyword)];
+            for (const Word& word : level.words) {
+                const std::string wat = where(season.file, word.line);
+                yes += word.belongs ? 1 : 0;
+                const std::string key = lower(word.text);
+                if (!words.insert(key).second) errors.push_back(wat + "'" + word.text + "' repeated in level " + std::to_string(level.number));
+                if (!ids.insert(word.smallNum).second) {
+                    errors.push_back(wat + "smallNum " + std::to_string(word.smallNum) + " repeated in level " +
+                                     std::to_string(level.number));
+                }
+                std::istringstream parts(word.text);
+                std::string part;
+                while (parts >> part) {
+                    if (utf8Length(part) > kMaxWordChars) {
+                        errors.push_back(wat + "'" + part + "' is longer than " + std::to_string(kMaxWordChars) +
+                                         " characters");
+                    }
+                }
+                auto found = keywordFlags.find(key);
+                if (found == keywordFlags.end()) {
+                    keywordFlags.emplace(key, Seen{word.belongs, wat});
+                } else if (found->second.belongs != word.belongs) {
+                    errors.push_back(wat + "'" + word.text + "' is flagged both ways under '" + level.keyword +
+                                     "' (also at " + found->second.at.substr(0, found->second.at.size() - 2) + ")");
+                }
+            }
+            const int no = static_cast<int>(level.words.size()) - yes;
+            if (yes < kMinPerSide || no < kMinPerSide) {
+                errors.push_back(at + " has " + std::to_string(yes) + " words that belong and " + std::to_string(no) +
+                                 " that do not; each side needs at least " + std::to_string(kMinPerSide));
+            }
+        }
+    }
+}
+
+Tables generate(const Season& season) {
+    static const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECORDS>\n";
+    Tables t;
+    t.levels = kHead;
+    t.words[0] = kHead;
+    t.words[1] = kHead;
+    const std::size_t half = (season.levels.size() + 1) / 2;
+    int row = 0;
+    for (std::size_t i = 0; i < season.levels.size(); ++i) {
+        const Level& level = season.levels[i];
+        t.levels += "  <RECORD><num>" + std::to_string(level.number) + "</num><ModleKeyWords>" +
+                    escape(level.keyword) + "</ModleKeyWords><canTranslate>0</canTranslate></RECORD>\n";
+        std::string& out = t.words[i < half ? 0 : 1];
+        for (const Word& word : level.words) {
+            out += "  <RECORD><num>" + std::to_string(++row) + "</num><smallNum>" +
+                   std::to_string(word.smallNum) + "</smallNum><checkFlag>" + (word.belongs ? "1" : "0") +
+                   "</checkFlag><details>" + escape(word.text) + "</details></RECORD>\n";
+        }
+    }
+    t.levels += "</RECORDS>\n";
+    t.words[0] += "</RECORDS>\n";
+    t.words[1] += "</RECORDS>\n";
+    return t;
+}
+
+}  // namespace wordlist

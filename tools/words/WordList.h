@@ -1,0 +1,57 @@
+#pragma once
+// The editable word lists of data-src/words/ and the six word tables the game
+// reads. A list holds one block per level:
+//
+//   # comment            (blank lines are ignored)
+//   level 1: Fruit
+//    1 + apple           <smallNum> <+ belongs | - does not> <word>
+//
+// The checker refuses a level without exactly 40 words, a word or smallNum
+// repeated in a level, fewer than 12 words on either side, the same word
+// flagged both ways under the same keyword anywhere in the lists, a word part
+// longer than 14 characters, levels out of order or more than 40 of them.
+
+#include <string>
+#include <vector>
+
+namespace wordlist {
+
+constexpr int kWordsPerLevel = 40;
+constexpr int kMaxLevels = 40;
+constexpr int kMinPerSide = 12;
+constexpr int kMaxWordChars = 14;
+
+struct Word {
+    int smallNum = 0;
+    bool belongs = false;
+    std::string text;
+    int line = 0;
+};
+
+struct Level {
+    int number = 0;
+    std::string keyword;
+    int line = 0;
+    std::vector<Word> words;
+};
+
+struct Season {
+    std::string file;
+    std::vector<Level> levels;
+};
+
+// Parses one list; format errors are appended as "file:line: message".
+Season parse(const std::string& file, const std::string& text, std::vector<std::string>& errors);
+bool parseFile(const std::string& file, Season& season, std::vector<std::string>& errors);
+// Checks the lists together (a keyword's flags must agree across all of them).
+void check(const std::vector<Season>& seasons, std::vector<std::string>& errors);
+
+// The XML texts of a set: its level table and its words split over two files
+// (the first half of the levels in the first).
+struct Tables {
+    std::string levels;
+    std::string words[2];
+};
+Tables generate(const Season& season);
+
+}  // namespace wordlist
