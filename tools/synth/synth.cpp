@@ -283,7 +283,6 @@ bool parseRecipe(std::istream& in, Recipe& r, Error& err) {
         std::istringstream words(line);
         std::string cmd;
         if (!(words >> cmd)) continue;
-        std::vector<std::string> args;
         auto number = [&](double& out, double lo, double hi) {
             std::string w;
             return (words >> w) && parseNumber(w, out) && out >= lo && out <= hi;
