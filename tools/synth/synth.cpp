@@ -330,7 +330,8 @@ bool parseRecipe(std::istream& in, Recipe& r, Error& err) {
             double lastBeats = p.notes.empty() ? 1.0 : p.notes.back().beats;
             while (words >> token) {
                 Note n;
-                if (!parseNote(token, n, lastBeats, why)) return fail(why + " in '" + token + "'");
+                if (!parseNote(token, n, lastBeats, why))
+                    return fail(why.append(" in '").append(token).append("'"));
                 p.notes.push_back(n);
             }
         } else if (cmd == "play") {
