@@ -98,6 +98,11 @@ TEST_F(MenuTest, TrackedItemShowsPressedImageAndMovingOffCancelsActivation) {
     EXPECT_TRUE(item->getNormalImage()->isVisible());
     up(400, 300);
     EXPECT_EQ(hits, 0);
+    // The end alone off the item, with no move before it: not activated either.
+    down(200, 300);
+    up(400, 300);
+    EXPECT_EQ(hits, 0);
+    EXPECT_FALSE(item->isSelected());
     // Off and back on again before the end: activated.
     down(200, 300);
     move(400, 300);

@@ -47,6 +47,15 @@ TEST_F(SchedulerTest, EveryFrameAndEveryNSeconds) {
     EXPECT_FLOAT_EQ(n->lastDt, 1.f / 60.f);
 }
 
+TEST_F(SchedulerTest, AnIntervalThatFramesDoNotDivideKeepsItsRhythm) {
+    auto scene = runScene();
+    int calls = 0;
+    scene->schedule(
+        "t", [&](float) { ++calls; }, 0.025f);
+    frames(60);  // one second: 40 periods of 0.025 s
+    EXPECT_EQ(calls, 40);
+}
+
 TEST_F(SchedulerTest, ALongFrameCallsATimerOnce) {
     auto scene = runScene();
     int calls = 0;

@@ -90,11 +90,12 @@ TEST_F(SpriteFrameCacheTest, FramesOutsideTheTextureAreSkippedWithOneLine) {
                             frameEntry("wide.png", "{{60,0},{10,10}}", "{0,0}", false, "{10,10}") +
                             frameEntry("turned.png", "{{40,0},{10,30}}", "{0,0}", true, "{10,30}") +
                             frameEntry("garbled.png", "{{0,0},{8}}", "{0,0}", false, "{8,8}") +
-                            frameEntry("negative.png", "{{-1,0},{8,8}}", "{0,0}", false, "{8,8}"),
+                            frameEntry("negative.png", "{{-1,0},{8,8}}", "{0,0}", false, "{8,8}") +
+                            frameEntry("tall.png", "{{0,20},{8,16}}", "{0,0}", false, "{8,16}"),
                         "atlas.bmp"));
     EXPECT_TRUE(cache().addSpriteFramesWithFile(path));
     EXPECT_TRUE(cache().hasSpriteFrame("ok.png"));
-    for (const char* bad : {"wide.png", "turned.png", "garbled.png", "negative.png"})
+    for (const char* bad : {"wide.png", "turned.png", "garbled.png", "negative.png", "tall.png"})
         EXPECT_FALSE(cache().hasSpriteFrame(bad)) << bad;
     EXPECT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logCount("edge.plist"), 1);
