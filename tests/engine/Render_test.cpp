@@ -88,6 +88,21 @@ TEST_F(RenderTest, RotatedAndTrimmedAtlasFramesDrawUpright) {
         trim->setPosition(400, 400);
         trim->setScale(4.f);  // source 80 x 80 from (360, 360); the green part from (400, 360)
         scene->addChild(trim);
+        // Half of the turned frame as a bar from the left: only the red half.
+        auto bar = ProgressTimer::create(Sprite::createWithSpriteFrameName("turned"));
+        bar->setMidpoint(Point(0, 0.5f));
+        bar->setBarChangeRate(Point(1, 0));
+        bar->setPercentage(50);
+        bar->setPosition(200, 600);
+        bar->setScale(4.f);  // x 160..240, y 580..620
+        scene->addChild(bar);
+        auto fromRight = ProgressTimer::create(Sprite::createWithSpriteFrameName("turned"));
+        fromRight->setMidpoint(Point(1, 0.5f));
+        fromRight->setBarChangeRate(Point(1, 0));
+        fromRight->setPercentage(50);
+        fromRight->setPosition(200, 700);
+        fromRight->setScale(4.f);  // x 160..240, y 680..720
+        scene->addChild(fromRight);
         return scene;
     }));
     EXPECT_TRUE(headless.screenshot((tempDir() / "atlas.png").string()));
@@ -97,6 +112,11 @@ TEST_F(RenderTest, RotatedAndTrimmedAtlasFramesDrawUpright) {
     EXPECT_EQ(at(headless, 420, 380), kGreen);
     EXPECT_EQ(at(headless, 380, 380), (Color3B{0, 0, 0}));  // the trimmed-away part
     EXPECT_EQ(at(headless, 420, 420), (Color3B{0, 0, 0}));
+    EXPECT_EQ(at(headless, 170, 600), kRed);
+    EXPECT_EQ(at(headless, 195, 615), kRed);
+    EXPECT_EQ(at(headless, 205, 600), (Color3B{0, 0, 0}));
+    EXPECT_EQ(at(headless, 230, 700), kBlue);
+    EXPECT_EQ(at(headless, 195, 700), (Color3B{0, 0, 0}));
 }
 
 TEST_F(RenderTest, BarAndPressedImageAndSceneFade) {
