@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the front scenes, the round and its windows
+(art/atlas/LOGO-hd, art/atlas/GameFighting-hd, art/atlas/exit-hd, art/files/menu,
+art/files/round, art/files/windows) in the shared style: flat fills, dark
+outlines, shadows as offset shapes, Liberation Sans Bold.
+
+The SVGs are the sources the build renders; this script is how they were drawn
+and can draw them again after a change here. It is not part of the build.
+Usage: python3 art/generator/frontround.py
+"""
+import math
+import os
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = "#1A1A2E"
+NAVY1, NAVY2, NAVY3 = "#1B2340", "#26305A", "#34407A"
+CREAM, WHITE = "#FFF4DC", "#FFFFFF"
+CORAL, YELLOW, MINT, SKY, VIOLET, GREY = "#FF6B5A", "#FFC93C", "#3DDC97", "#4DA8FF", "#8E6CFF", "#8A8FA8"
+SKIN, SHIRT, TROUSERS, HAIR = "#F2C29B", "#4DA8FF", "#34407A", "#6B4A3A"
+FONT = 'font-family="Liberation Sans" font-weight="bold"'
+
+def svg(w, h, body, defs=""):
+    d = f"<defs>{defs}</defs>\n" if defs else ""
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'{d}{body}\n</svg>\n')
+
+def write(rel, text):
+    p = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(p), exist_ok=True)
+    with open(p, "w") as f:
+        f.write(text)
+
+def text(x, y, s, size, fill=OUT, anchor="middle", stroke=None, sw=0, extra=""):
+    st = f' stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round" paint-order="stroke"' if stroke else ""
+    return f'<text x="{x}" y="{y}" {FONT} font-size="{size}" fill="{fill}" text-anchor="{anchor}"{st} {extra}>{s}</text>'
+
+def panel(x, y, w, h, fill=CREAM, rx=36, sw=6, shadow=8):
+    return (f'<rect x="{x}" y="{y+shadow}" width="{w}" height="{h}" rx="{rx}" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" fill="{fill}" stroke="{OUT}" stroke-width="{sw}"/>')
+
+# ---- icons, drawn in a 100 x 100 box centred on (50, 50)
+def ic_pause():
+    return (f'<rect x="28" y="22" width="16" height="56" rx="5" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>'
+            f'<rect x="56" y="22" width="16" height="56" rx="5" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>')
+def ic_play():
+    return f'<path d="M36 24 L76 50 L36 76 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+def ic_x(col=WHITE):
+    return (f'<path d="M30 30 L70 70 M70 30 L30 70" stroke="{OUT}" stroke-width="20" stroke-linecap="round"/>'
+            f'<path d="M30 30 L70 70 M70 30 L30 70" stroke="{col}" stroke-width="10" stroke-linecap="round"/>')
+def ic_check(col=WHITE):
+    return (f'<path d="M24 52 L42 70 L76 32" fill="none" stroke="{OUT}" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M24 52 L42 70 L76 32" fill="none" stroke="{col}" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>')
+def ic_restart():
+    # circular arrow, open at the top right, head pointing clockwise
+    return (f'<path d="M70 34 A26 26 0 1 0 76 56" fill="none" stroke="{OUT}" stroke-width="20" stroke-linecap="round"/>'
+            f'<path d="M70 34 A26 26 0 1 0 76 56" fill="none" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>'
+            f'<path d="M58 20 L82 22 L76 46 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="5" stroke-linejoin="round"/>')
+def ic_house():
+    return (f'<path d="M18 50 L50 22 L82 50 L72 50 L72 80 L28 80 L28 50 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+            f'<rect x="43" y="58" width="14" height="22" rx="3" fill="{OUT}"/>')
+def ic_arrow_right():
+    return f'<path d="M20 40 L52 40 L52 24 L82 50 L52 76 L52 60 L20 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+def ic_door():
+    return (f'<rect x="26" y="16" width="44" height="70" rx="4" fill="{CREAM}" stroke="{OUT}" stroke-width="6"/>'
+            f'<path d="M26 16 L52 24 L52 92 L26 86 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="5" stroke-linejoin="round"/>'
+            f'<circle cx="46" cy="56" r="4" fill="{OUT}"/>'
+            f'<path d="M60 50 L86 50 M76 40 L86 50 L76 60" fill="none" stroke="{OUT}" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>')
+def ic_question():
+    return text(50, 78, "?", 72, WHITE, stroke=OUT, sw=8)
+def ic_speaker(on=True):
+    s = (f'<path d="M18 40 L34 40 L54 22 L54 78 L34 60 L18 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
+    if on:
+        s += (f'<path d="M64 38 Q72 50 64 62 M72 28 Q86 50 72 72" fill="none" stroke="{OUT}" stroke-width="12" stroke-linecap="round"/>'
+              f'<path d="M64 38 Q72 50 64 62 M72 28 Q86 50 72 72" fill="none" stroke="{WHITE}" stroke-width="5" stroke-linecap="round"/>')
+    else:
+        s += (f'<path d="M64 38 L84 62 M84 38 L64 62" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>'
+              f'<path d="M64 38 L84 62 M84 38 L64 62" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>')
+    return s
+def ic_note(on=True):
+    s = (f'<path d="M42 70 L42 26 L74 18 L74 62" fill="none" stroke="{OUT}" stroke-width="14" stroke-linejoin="round"/>'
+         f'<path d="M42 70 L42 26 L74 18 L74 62" fill="none" stroke="{WHITE}" stroke-width="6" stroke-linejoin="round"/>'
+         f'<ellipse cx="33" cy="72" rx="12" ry="9" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>'
+         f'<ellipse cx="65" cy="64" rx="12" ry="9" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>')
+    if not on:
+        s += (f'<path d="M18 18 L84 84" stroke="{OUT}" stroke-width="16" stroke-linecap="round"/>'
+              f'<path d="M18 18 L84 84" stroke="{CORAL}" stroke-width="8" stroke-linecap="round"/>')
+    return s
+def ic_bag():
+    return (f'<path d="M36 36 Q36 16 50 16 Q64 16 64 36" fill="none" stroke="{OUT}" stroke-width="7" stroke-linecap="round"/>'
+            f'<path d="M22 34 L78 34 L84 84 L16 84 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+            f'<path d="M50 46 L54 56 L65 57 L57 64 L59 75 L50 69 L41 75 L43 64 L35 57 L46 56 Z" fill="{YELLOW}" stroke="{OUT}" stroke-width="3" stroke-linejoin="round"/>')
+def ic_card():
+    return (f'<g transform="rotate(-12 50 50)"><rect x="20" y="26" width="60" height="46" rx="8" fill="{WHITE}" stroke="{OUT}" stroke-width="6"/>'
+            f'<rect x="20" y="36" width="60" height="9" fill="{VIOLET}"/>'
+            f'<path d="M36 56 L45 64 L64 48" fill="none" stroke="{MINT}" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/></g>')
+
+def button(w, h, fill, icon, label=None, shape="round", icon_scale=None, label_size=22):
+    """A finger-sized button: outlined body, offset shadow, icon, optional word under it."""
+    m, sh = 4, 7
+    bw, bh = w - 2 * m, h - 2 * m - sh
+    if shape == "round":
+        r = min(bw, bh) / 2
+        body = (f'<rect x="{m}" y="{m+sh}" width="{bw}" height="{bh}" rx="{r}" fill="{OUT}" fill-opacity="0.45"/>'
+                f'<rect x="{m}" y="{m}" width="{bw}" height="{bh}" rx="{r}" fill="{fill}" stroke="{OUT}" stroke-width="5"/>'
+                f'<rect x="{m+bw*0.18}" y="{m+7}" width="{bw*0.64}" height="{bh*0.16}" rx="{bh*0.08}" fill="{WHITE}" fill-opacity="0.28"/>')
+    else:
+        r = 22
+        body = (f'<rect x="{m}" y="{m+sh}" width="{bw}" height="{bh}" rx="{r}" fill="{OUT}" fill-opacity="0.45"/>'
+                f'<rect x="{m}" y="{m}" width="{bw}" height="{bh}" rx="{r}" fill="{fill}" stroke="{OUT}" stroke-width="5"/>'
+                f'<rect x="{m+14}" y="{m+7}" width="{bw-28}" height="{bh*0.14}" rx="{bh*0.07}" fill="{WHITE}" fill-opacity="0.28"/>')
+    cx, cy = m + bw / 2, m + bh / 2
+    if label:
+        s = icon_scale or (bh * 0.62 / 100)
+        icy = m + bh * 0.40
+        g = f'<g transform="translate({cx - 50*s} {icy - 50*s}) scale({s})">{icon}</g>'
+        g += text(cx, m + bh - 10, label, label_size, WHITE, stroke=OUT, sw=5)
+    else:
+        s = icon_scale or (min(bw, bh) * 0.8 / 100)
+        g = f'<g transform="translate({cx - 50*s} {cy - 50*s}) scale({s})">{icon}</g>'
+    return svg(w, h, body + g)
+
+# ---- the seated figure, 240 x 300 box; paper: 'up', 'half', 'down'
+def figure(paper="up", wink=False, wave=False, smile=True):
+    o = f'stroke="{OUT}" stroke-width="5" stroke-linejoin="round"'
+    s = []
+    # bench
+    s.append(f'<rect x="26" y="246" width="188" height="20" rx="8" fill="{YELLOW}" {o}/>')
+    s.append(f'<rect x="40" y="262" width="14" height="34" rx="4" fill="{NAVY3}" {o}/>')
+    s.append(f'<rect x="186" y="262" width="14" height="34" rx="4" fill="{NAVY3}" {o}/>')
+    # legs and shoes
+    s.append(f'<path d="M78 210 L112 210 L112 284 L78 284 Z" fill="{TROUSERS}" {o}/>')
+    s.append(f'<path d="M128 210 L162 210 L162 284 L128 284 Z" fill="{TROUSERS}" {o}/>')
+    s.append(f'<rect x="68" y="278" width="48" height="18" rx="9" fill="{OUT}"/>')
+    s.append(f'<rect x="124" y="278" width="48" height="18" rx="9" fill="{OUT}"/>')
+    # body
+    s.append(f'<rect x="66" y="118" width="108" height="112" rx="30" fill="{SHIRT}" {o}/>')
+    s.append(f'<path d="M104 122 L120 142 L136 122" fill="none" stroke="{OUT}" stroke-width="4" stroke-linecap="round"/>')
+    # head
+    s.append(f'<circle cx="120" cy="78" r="44" fill="{SKIN}" {o}/>')
+    s.append(f'<path d="M77 70 Q80 30 120 32 Q162 30 164 72 Q150 52 120 54 Q92 52 77 70 Z" fill="{HAIR}" {o}/>')
+    s.append(f'<circle cx="76" cy="84" r="8" fill="{SKIN}" {o}/><circle cx="164" cy="84" r="8" fill="{SKIN}" {o}/>')
+    # face
+    if wink:
+        s.append(f'<path d="M96 82 Q103 76 110 82" fill="none" stroke="{OUT}" stroke-width="5" stroke-linecap="round"/>')
+    else:
+        s.append(f'<circle cx="103" cy="80" r="6" fill="{OUT}"/>')
+    s.append(f'<circle cx="137" cy="80" r="6" fill="{OUT}"/>')
+    s.append(f'<circle cx="95" cy="98" r="7" fill="{CORAL}" fill-opacity="0.45"/><circle cx="145" cy="98" r="7" fill="{CORAL}" fill-opacity="0.45"/>')
+    if smile:
+        s.append(f'<path d="M106 100 Q120 114 134 100" fill="none" stroke="{OUT}" stroke-width="5" stroke-linecap="round"/>')
+    else:
+        s.append(f'<path d="M110 104 L130 104" stroke="{OUT}" stroke-width="5" stroke-linecap="round"/>')
+    # newspaper
+    if paper == "up":
+        py, ph, px, pw = 52, 146, 34, 172
+    elif paper == "half":
+        py, ph, px, pw = 88, 140, 34, 172
+    elif paper == "low":
+        py, ph, px, pw = 118, 118, 40, 160
+    else:
+        py, ph, px, pw = 176, 62, 46, 148
+    s.append(f'<rect x="{px}" y="{py}" width="{pw}" height="{ph}" rx="6" fill="{WHITE}" {o}/>')
+    s.append(f'<path d="M{px+pw/2} {py+4} L{px+pw/2} {py+ph-4}" stroke="#D5D8E4" stroke-width="3"/>')
+    lines = []
+    if ph > 100:
+        lines.append(f'<rect x="{px+12}" y="{py+12}" width="{pw/2-22}" height="14" rx="3" fill="{GREY}"/>')
+        lines.append(f'<rect x="{px+pw/2+10}" y="{py+12}" width="{pw/2-22}" height="14" rx="3" fill="{GREY}"/>')
+        y = py + 38
+        while y < py + ph - 12:
+            lines.append(f'<path d="M{px+12} {y} L{px+pw/2-10} {y} M{px+pw/2+10} {y} L{px+pw-12} {y}" stroke="#B8BCCB" stroke-width="5" stroke-linecap="round"/>')
+            y += 14
+    else:
+        y = py + 16
+        while y < py + ph - 8:
+            lines.append(f'<path d="M{px+12} {y} L{px+pw/2-10} {y} M{px+pw/2+10} {y} L{px+pw-12} {y}" stroke="#B8BCCB" stroke-width="5" stroke-linecap="round"/>')
+            y += 13
+    s += lines
+    # hands
+    hy = py + ph * 0.5
+    s.append(f'<circle cx="{px+2}" cy="{hy}" r="13" fill="{SKIN}" {o}/>')
+    if wave:
+        s.append(f'<path d="M174 150 Q200 120 206 70" fill="none" stroke="{OUT}" stroke-width="26" stroke-linecap="round"/>')
+        s.append(f'<path d="M174 150 Q200 120 206 70" fill="none" stroke="{SHIRT}" stroke-width="16" stroke-linecap="round"/>')
+        s.append(f'<circle cx="207" cy="58" r="16" fill="{SKIN}" {o}/>')
+        s.append(f'<path d="M222 36 Q232 46 230 60 M214 26 Q236 34 240 56" fill="none" stroke="{YELLOW}" stroke-width="4" stroke-linecap="round"/>')
+    else:
+        s.append(f'<circle cx="{px+pw-2}" cy="{hy}" r="13" fill="{SKIN}" {o}/>')
+    return "".join(s)
+
+
+# ======================================================================
+
+# ---- round figure
+for i, paper in enumerate(["down", "half", "up"]):
+    write(f"files/round/man{i}.png.svg", svg(240, 300, figure(paper, smile=True)))
+
+# ---- logo figure frames, 340 x 440, figure scaled 1.3
+def logo_frame(paper, wink=False, wave=False, card=False):
+    body = ""
+    if card:
+        body += (f'<rect x="6" y="6" width="328" height="428" rx="40" fill="{WHITE}"/>')
+        body += text(170, 60, "Sortfall", 56, NAVY1)
+        body += f'<rect x="80" y="72" width="180" height="8" rx="4" fill="{YELLOW}"/>'
+    body += f'<g transform="translate(14 46) scale(1.3)">{figure(paper, wink=wink, wave=wave)}</g>'
+    return svg(340, 440, body)
+
+frames = [("up", False, False), ("half", False, False), ("low", False, False),
+          ("down", False, False), ("down", False, True), ("down", True, True)]
+for i, (p, wk, wv) in enumerate(frames, 1):
+    if True:
+        write(f"atlas/LOGO-hd/pAnime_{i}.png.svg", logo_frame(p, wk, wv))
+write("atlas/LOGO-hd/pAnime_7.png.svg", logo_frame("down", True, True, card=True))
+write("atlas/LOGO-hd/bBlack.PNG.svg", svg(640, 1136, f'<rect width="640" height="1136" fill="#11162B"/>'))
+white = svg(160, 68, f'<rect width="160" height="68" fill="{WHITE}"/>')
+write("atlas/LOGO-hd/bWhite_1.png.svg", white)
+write("atlas/GameFighting-hd/bWhite_1.png.svg", white)
+
+# ---------------------------------------------------------------- round atlas
+def lamp(w, r, lit, mark=True):
+    cx = w / 2
+    cy = 14 + r
+    s = f'<rect x="{cx-r*0.55}" y="0" width="{r*1.1}" height="16" rx="4" fill="{NAVY3 if not lit else OUT}" stroke="{OUT}" stroke-width="4"/>'
+    if lit:
+        for k in range(7):
+            a = math.pi * (0.15 + 0.7 * k / 6)
+            x1, y1 = cx + math.cos(a) * (r + 3), cy + math.sin(a) * (r + 3)
+            x2, y2 = cx + math.cos(a) * (r + 10), cy + math.sin(a) * (r + 10)
+            s += f'<path d="M{x1:.1f} {y1:.1f} L{x2:.1f} {y2:.1f}" stroke="{YELLOW}" stroke-width="4" stroke-linecap="round"/>'
+        s += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{CORAL}" stroke="{OUT}" stroke-width="5"/>'
+        s += f'<ellipse cx="{cx-r*0.35}" cy="{cy-r*0.4}" rx="{r*0.28}" ry="{r*0.18}" fill="{WHITE}" fill-opacity="0.7"/>'
+        if mark:
+            s += text(cx, cy + r * 0.45, "!", r * 1.25, WHITE, stroke=OUT, sw=4)
+    else:
+        s += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#3C4468" stroke="{OUT}" stroke-width="5"/>'
+        s += f'<ellipse cx="{cx-r*0.35}" cy="{cy-r*0.4}" rx="{r*0.28}" ry="{r*0.18}" fill="{WHITE}" fill-opacity="0.15"/>'
+    return s
+
+L1 = (88, 32)   # warninglight_01: width/height, dome radius
+L2 = (100, 38)  # warninglight_02
+write("atlas/GameFighting-hd/warninglight_01.png.svg", svg(L1[0], L1[0], lamp(L1[0], L1[1], True)))
+write("atlas/GameFighting-hd/warninglight_02.png.svg", svg(L2[0], L2[0], lamp(L2[0], L2[1], True)))
+write("atlas/GameFighting-hd/pause.png.svg", button(96, 96, YELLOW, ic_pause()))
+write("atlas/GameFighting-hd/passcard.png.svg", button(104, 104, VIOLET, ic_card(), icon_scale=0.86))
+write("atlas/GameFighting-hd/sliderPro.png.svg", svg(400, 24,
+      f'<rect x="2" y="2" width="396" height="20" rx="10" fill="{YELLOW}" stroke="{OUT}" stroke-width="3"/>'
+      f'<rect x="12" y="5" width="376" height="5" rx="2.5" fill="{WHITE}" fill-opacity="0.55"/>'))
+write("atlas/GameFighting-hd/combo_0.png.svg", svg(170, 64,
+      text(148, 46, "COMBO", 35, YELLOW, anchor="end", stroke=OUT, sw=7) +
+      f'<path d="M160 10 L163 18 L170 20 L163 23 L160 30 L157 23 L150 20 L157 18 Z" fill="{WHITE}"/>'))
+for d in range(10):
+    write(f"atlas/GameFighting-hd/cmbDigit{d}.PNG.svg", svg(30, 44, text(15, 38, str(d), 42, YELLOW, stroke=OUT, sw=6)))
+
+def side_glow(colour, left):
+    s = f'<rect x="6" y="6" width="288" height="288" rx="48" fill="{colour}" fill-opacity="0.16" stroke="{colour}" stroke-width="6" stroke-opacity="0.85"/>'
+    arrow = "M40 150 L100 96 L100 126 L170 126 L170 174 L100 174 L100 204 Z"
+    t = "" if left else ' transform="translate(300 0) scale(-1 1)"'
+    s += f'<path d="{arrow}" fill="{colour}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"{t}/>'
+    return svg(300, 300, s)
+write("atlas/GameFighting-hd/screenon_left.png.svg", side_glow(MINT, True))
+write("atlas/GameFighting-hd/screenon_right.png.svg", side_glow(SKY, False))
+
+def stars_row(cx, cy, n, size, colour=YELLOW):
+    s = ""
+    for k in range(n):
+        x = cx + (k - (n - 1) / 2) * size * 1.2
+        y = cy - (size * 0.25 if k == (n - 1) / 2 else 0)
+        s += star_path(x, y, size / 2, colour)
+    return s
+def star_path(cx, cy, r, colour, sw=4):
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.48
+        pts.append(f"{cx + math.cos(a) * rr:.1f},{cy + math.sin(a) * rr:.1f}")
+    return f'<polygon points="{" ".join(pts)}" fill="{colour}" stroke="{OUT}" stroke-width="{sw}" stroke-linejoin="round"/>'
+def trophy(cx, top, scale=1.0, colour=YELLOW):
+    g = (f'<path d="M-60 0 L60 0 L52 70 Q40 112 0 116 Q-40 112 -52 70 Z" fill="{colour}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+         f'<path d="M-58 18 Q-100 20 -88 58 Q-78 84 -44 88" fill="none" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>'
+         f'<path d="M58 18 Q100 20 88 58 Q78 84 44 88" fill="none" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>'
+         f'<path d="M-58 18 Q-100 20 -88 58 Q-78 84 -44 88" fill="none" stroke="{colour}" stroke-width="6" stroke-linecap="round"/>'
+         f'<path d="M58 18 Q100 20 88 58 Q78 84 44 88" fill="none" stroke="{colour}" stroke-width="6" stroke-linecap="round"/>'
+         f'<rect x="-14" y="114" width="28" height="30" fill="{colour}" stroke="{OUT}" stroke-width="5"/>'
+         f'<rect x="-50" y="142" width="100" height="26" rx="8" fill="{NAVY3}" stroke="{OUT}" stroke-width="5"/>'
+         f'<rect x="-34" y="10" width="14" height="60" rx="7" fill="{WHITE}" fill-opacity="0.5"/>')
+    return f'<g transform="translate({cx} {top}) scale({scale})">{g}</g>'
+
+write("atlas/GameFighting-hd/win_1.png.svg", svg(520, 300,
+      panel(10, 10, 500, 272) + text(260, 100, "Level passed!", 52, NAVY1) +
+      stars_row(260, 190, 3, 70)))
+write("atlas/GameFighting-hd/win_2.png.svg", svg(520, 360,
+      panel(10, 10, 500, 332) + text(260, 90, "Group complete!", 50, NAVY1) +
+      trophy(260, 120, 0.95) + star_path(110, 210, 34, YELLOW) + star_path(410, 210, 34, YELLOW)))
+
+# ---------------------------------------------------------------- exit dialog
+write("atlas/exit-hd/banner.png.svg", svg(540, 360,
+      panel(10, 10, 520, 332) + text(270, 96, "Quit Sortfall?", 48, NAVY1) +
+      text(270, 140, "Your progress is saved.", 26, GREY)))
+write("atlas/exit-hd/yes.png.svg", button(150, 104, MINT, ic_check(), "Yes", shape="rect", label_size=24))
+write("atlas/exit-hd/no.png.svg", button(150, 104, CORAL, ic_x(), "No", shape="rect", label_size=24))
+
+# ---------------------------------------------------------------- round files
+def grad_bg(top, bottom):
+    return (f'<linearGradient id="bg" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+            f'<stop offset="1" stop-color="{bottom}"/></linearGradient>')
+def sky_dots(seed, n, ymax):
+    s, x = "", seed
+    for k in range(n):
+        x = (x * 1103515245 + 12345) % 2147483648
+        px = x % 640
+        x = (x * 1103515245 + 12345) % 2147483648
+        py = x % ymax
+        r = 1.5 + (k % 3) * 0.8
+        s += f'<circle cx="{px}" cy="{py}" r="{r}" fill="{WHITE}" fill-opacity="{0.18 + (k % 4) * 0.08:.2f}"/>'
+    return s
+def gy(y):  # game y (up) to svg y (down) on the full canvas
+    return 1136 - y
+
+def small_arrow(x, y, left, colour):
+    d = "M0 0 L18 -14 L18 -6 L34 -6 L34 6 L18 6 L18 14 Z"
+    t = f"translate({x} {y})" + ("" if left else " scale(-1 1)")
+    return f'<path d="{d}" transform="{t}" fill="{colour}" stroke="{OUT}" stroke-width="3" stroke-linejoin="round"/>'
+
+fb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(7, 60, 900)
+# the lane the words fall in
+fb += f'<rect x="232" y="0" width="176" height="{gy(480)}" fill="{WHITE}" fill-opacity="0.035"/>'
+# top bar holding the warning lamps and the pause button
+fb += f'<rect x="0" y="0" width="640" height="22" fill="{OUT}" fill-opacity="0.5"/>'
+for x, (w, r) in ((217, L1), (323, L2), (435, L1)):
+    fb += f'<g transform="translate({x - w/2} 0)">{lamp(w, r, False)}</g>'
+# side hints: left belongs, right does not
+fb += (f'<rect x="-24" y="{gy(660)}" width="186" height="48" rx="24" fill="{MINT}" stroke="{OUT}" stroke-width="4"/>'
+       + small_arrow(12, gy(636), True, WHITE) + text(100, gy(636) + 9, "belongs", 25, OUT))
+fb += (f'<rect x="478" y="{gy(660)}" width="186" height="48" rx="24" fill="{SKY}" stroke="{OUT}" stroke-width="4"/>'
+       + small_arrow(628, gy(636), False, WHITE) + text(540, gy(636) + 9, "not in it", 25, OUT))
+# scoreboard: progress trough and the keyword plate above the figure
+fb += (f'<rect x="100" y="{gy(478)}" width="440" height="156" rx="28" fill="#141A33" stroke="{NAVY3}" stroke-width="5"/>'
+       f'<rect x="113" y="{gy(449) - 16}" width="410" height="32" rx="16" fill="#0C1024" stroke="{OUT}" stroke-width="4"/>'
+       + star_path(530, gy(449), 18, YELLOW, 3))
+# floor
+fb += (f'<rect x="0" y="{gy(62)}" width="640" height="62" fill="#141A33"/>'
+       f'<rect x="0" y="{gy(62)}" width="640" height="5" fill="{NAVY3}"/>')
+write("files/round/fightbg.png.svg", svg(640, 1136, fb, grad_bg(NAVY2, NAVY1)))
+# The pass-card count is a digit label centred at (500, 10); the cross stands to
+# its left, low like the digits, so the picture is wider than the cross.
+write("files/round/num_x.png.svg", svg(64, 40,
+      f'<path d="M4 22 L18 36 M18 22 L4 36" stroke="{OUT}" stroke-width="9" stroke-linecap="round"/>'
+      f'<path d="M4 22 L18 36 M18 22 L4 36" stroke="{WHITE}" stroke-width="4" stroke-linecap="round"/>'))
+
+# ---------------------------------------------------------------- main menu
+mb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(3, 70, 1136)
+mb += text(320, 190, "Sortfall", 116, YELLOW, stroke=OUT, sw=12)
+mb += text(320, 250, "swipe each word to its side", 30, CREAM)
+def chip(x, y, word, tilt=0):
+    w = len(word) * 19 + 40
+    return (f'<g transform="translate({x} {y}) rotate({tilt})">'
+            f'<rect x="{-w/2}" y="-24" width="{w}" height="56" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
+            + text(0, 10, word, 30, NAVY1) + '</g>')
+mb += chip(150, 316, "apple", -6) + chip(480, 300, "piano", 5) + chip(320, 372, "lemon", 0)
+mb += (f'<path d="M250 372 L200 372" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
+       + small_arrow(166, 372, True, MINT) + small_arrow(474, 372, False, SKY)
+       + f'<path d="M390 372 L440 372" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
+mb += f'<g transform="translate(200 392)">{figure("down")}</g>'
+mb += f'<rect x="0" y="{gy(36)}" width="640" height="36" fill="#141A33"/>'
+write("files/menu/backg.png.svg", svg(640, 1136, mb, grad_bg(NAVY2, NAVY1)))
+
+st = star_path(120, 124, 112, OUT, 0).replace(f'fill="{OUT}"', f'fill="{OUT}" fill-opacity="0.45"')
+st += star_path(120, 116, 112, YELLOW, 6)
+st += f'<path d="M98 84 L152 120 L98 156 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
+write("files/menu/star.png.svg", svg(240, 240, st))
+write("files/menu/shop.png.svg", button(120, 120, YELLOW, ic_bag()))
+write("files/menu/stVoice1.png.svg", button(112, 112, MINT, ic_speaker(True)))
+write("files/menu/stVoice1_1.png.svg", button(112, 112, GREY, ic_speaker(False)))
+write("files/menu/help.png.svg", button(112, 112, SKY, ic_question()))
+
+# ---------------------------------------------------------------- round windows
+write("files/windows/pauseBg.png.svg", svg(540, 480,
+      panel(10, 10, 520, 452) + text(270, 100, "Paused", 58, NAVY1) +
+      f'<rect x="60" y="300" width="420" height="5" rx="2.5" fill="{GREY}" fill-opacity="0.35"/>'))
+write("files/windows/back.png.svg", button(110, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
+write("files/windows/menu.png.svg", button(110, 110, SKY, ic_door(), "Map", icon_scale=0.58))
+write("files/windows/pauseshelp.png.svg", button(110, 110, VIOLET, ic_question(), "Help", icon_scale=0.58))
+write("files/windows/pausemusic.png.svg", button(110, 110, MINT, ic_note(True), "Music", icon_scale=0.58))
+write("files/windows/noVoice.png.svg", button(110, 110, GREY, ic_note(False), "Muted", icon_scale=0.58))
+write("files/windows/close.png.svg", button(88, 88, CORAL, ic_x()))
+
+def lamps_row(cx, cy):
+    s = ""
+    for k, dx in enumerate((-80, 0, 80)):
+        s += f'<g transform="translate({cx + dx - 33} {cy - 45}) scale(0.75)">{lamp(88, 32, True)}</g>'
+    return s
+write("files/windows/lose.png.svg", svg(560, 440,
+      panel(10, 10, 540, 412) + text(280, 88, "Out of lights!", 50, NAVY1) +
+      lamps_row(280, 150) + text(280, 210, "Try the level again?", 26, GREY)))
+write("files/windows/restart.png.svg", button(140, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
+write("files/windows/returnfirst.png.svg", button(140, 110, SKY, ic_house(), "Menu", icon_scale=0.58))
+
+write("files/windows/win.png.svg", svg(580, 480,
+      panel(10, 10, 560, 452) + text(290, 84, "Well sorted!", 52, NAVY1) +
+      stars_row(290, 128, 3, 46) + text(290, 420, "next level, again, or menu", 24, GREY)))
+write("files/windows/next.png.svg", button(140, 110, MINT, ic_arrow_right(), "Next", icon_scale=0.58))
+write("files/windows/sucmenu.png.svg", button(120, 110, SKY, ic_house(), "Menu", icon_scale=0.58))
+write("files/windows/bigan.png.svg", button(140, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
+
+def final_pic(season, colour):
+    s = panel(10, 10, 560, 732, fill=CREAM)
+    s += f'<rect x="40" y="40" width="500" height="672" rx="28" fill="{colour}" fill-opacity="0.18"/>'
+    s += text(290, 134, f"Season {season} complete!", 44, NAVY1)
+    s += trophy(290, 190, 1.35, YELLOW if season == 1 else VIOLET)
+    s += text(290, 290, str(season), 60, WHITE, stroke=OUT, sw=6)
+    s += star_path(120, 260, 36, YELLOW) + star_path(460, 260, 36, YELLOW)
+    s += star_path(90, 360, 22, colour) + star_path(490, 360, 22, colour)
+    s += f'<g transform="translate(170 430)">{figure("down", wink=True, wave=True)}</g>'
+    return svg(580, 760, s)
+write("files/windows/guangjun2.png.svg", final_pic(1, YELLOW))
+write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))
