@@ -176,6 +176,11 @@ void Sequence::stop() {
     Action::stop();
 }
 
+void Sequence::detachTarget() {
+    if (target_ && current_ < steps_.size()) steps_[current_]->detachTarget();
+    Action::detachTarget();
+}
+
 float Sequence::advance(float dt) {
     if (done_ || !target_) return dt;
     RefPtr<Sequence> self(this);  // a step's callback may stop or drop this sequence

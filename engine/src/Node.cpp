@@ -17,7 +17,7 @@ std::uint64_t g_nextArrival = 1;
 
 Node::~Node() {
     if (scheduled_ && Director::isAlive()) Director::getInstance().getScheduler().remove(this);
-    for (auto& a : actions_) a->stop();
+    for (auto& a : actions_) a->detachTarget();
     for (auto& c : children_) c->parent_ = nullptr;
 }
 

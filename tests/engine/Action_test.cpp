@@ -210,4 +210,16 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
         EXPECT_EQ(sprite->getContentSize(), restore ? Size(8, 8) : Size(6, 4));
     }
     EXPECT_EQ(Animate::create(Animation::create()), nullptr);  // no frames
+
+    // A sprite that goes while animating takes its animation with it.
+    auto anim = Animation::createWithSpriteFrames(shown, 0.35f);
+    anim->setRestoreOriginalFrame(true);
+    RefPtr<Action> held = Sequence::create({Animate::create(anim), DelayTime::create(1.f)});
+    auto doomed = Sprite::createWithSpriteFrame(own);
+    scene->addChild(doomed);
+    doomed->runAction(held);
+    frames(2);
+    doomed->removeFromParent(false);  // no clean-up: the actions stay until it goes
+    doomed.reset();
+    EXPECT_EQ(held->getTarget(), nullptr);
 }

@@ -25,6 +25,8 @@ class Action : public Ref {
     virtual void startWithTarget(Node* target);
     // Called when the action ends or is stopped; the target is forgotten.
     virtual void stop();
+    // The node is being destroyed: forget it without touching it.
+    virtual void detachTarget() { target_ = nullptr; }
     bool isDone() const { return done_; }
     // Advances by dt seconds; answers the part of dt left over once the
     // action is done (0 while it goes on).
@@ -164,6 +166,7 @@ class Sequence : public Action {
     static RefPtr<Sequence> create(std::initializer_list<RefPtr<Action>> steps);
     void startWithTarget(Node* target) override;
     void stop() override;
+    void detachTarget() override;
     float advance(float dt) override;
     float getDuration() const override;
 
