@@ -130,6 +130,15 @@ TEST_F(RunApplicationTest, WindowWithoutADisplayExplainsHeadless) {
     EXPECT_EQ(launches, 0);
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 
+    // SDL's own fallback without a display is a driver that shows nothing.
+    unsetenv("SDL_VIDEODRIVER");
+    ::testing::internal::CaptureStderr();
+    result = engine::runApplication(app, RunOptions());
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(launches, 0);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
     if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);

@@ -231,13 +231,25 @@ class WindowLoop {
     bool backgrounded_ = false;
 };
 
+void noWindow(const char* why) {
+    std::fprintf(stderr,
+                 "cannot open a window (%s).\nWithout a display, run it offscreen: "
+                 "--headless --script FILE\n",
+                 why);
+}
+
 int runWindow(Application& app, const RunOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "cannot open a window (%s).\nWithout a display, run it offscreen: "
-                     "--headless --script FILE\n",
-                     SDL_GetError());
+        noWindow(SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window
+    // there would run unseen for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        noWindow("no display");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     Director& director = Director::getInstance();
@@ -250,10 +262,7 @@ int runWindow(Application& app, const RunOptions& options) {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
-        std::fprintf(stderr,
-                     "cannot open a window (%s).\nWithout a display, run it offscreen: "
-                     "--headless --script FILE\n",
-                     SDL_GetError());
+        noWindow(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
