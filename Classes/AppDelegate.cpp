@@ -1,13 +1,14 @@
 #include "AppDelegate.h"
 
+#include "BuildSettings.h"
 #include "LoadWordModleXML.h"
 #include "Player.h"
 #include "PropsInfo.h"
 #include "XmlManager.h"
+
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
-#include "BuildSettings.h"
 
 #include <string>
 

@@ -16,7 +16,7 @@ class LoadWordModleXML;
 class Player;
 
 class AppDelegate : public engine::Application {
-public:
+  public:
     AppDelegate();
     ~AppDelegate() override;
 
@@ -26,7 +26,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-private:
+  private:
     std::unique_ptr<XmlManager> xmlManager_;
     std::unique_ptr<PropsInfo> propsInfo_;
     std::unique_ptr<LoadWordModleXML> wordTables_;

@@ -2,6 +2,7 @@
 
 #include "NodeCur.h"
 #include "XmlManager.h"
+
 #include "engine/Log.h"
 
 #include <cstdlib>
@@ -55,8 +56,9 @@ ModleFindWordInfo LoadWordModleXML::drawWord(const std::vector<ModleFindWordInfo
                                              int level) {
     const long offset = lrand48() % kWordsPerLevel;
     if (level < 0) return {};
-    const std::size_t pos = static_cast<std::size_t>(offset) +
-                            static_cast<std::size_t>(kWordsPerLevel) * static_cast<std::size_t>(level);
+    const std::size_t pos =
+        static_cast<std::size_t>(offset) +
+        static_cast<std::size_t>(kWordsPerLevel) * static_cast<std::size_t>(level);
     if (pos >= list.size()) return {};
     return list[pos];
 }

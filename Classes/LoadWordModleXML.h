@@ -24,7 +24,7 @@ struct ModleFindWordInfo {
 };
 
 class LoadWordModleXML : public Singleton<LoadWordModleXML> {
-public:
+  public:
     static constexpr int kWordsPerLevel = 40;
 
     LoadWordModleXML() = default;
@@ -42,7 +42,7 @@ public:
     std::vector<ModleFindWord> getbWordModleVec() const { return levels_; }
     std::vector<ModleFindWord> getbWordModleVec1() const { return levels1_; }
 
-private:
+  private:
     void readLevels(const char* file, std::vector<ModleFindWord>& into);
     void readWords(const char* file, std::vector<ModleFindWordInfo>& into);
     static ModleFindWord levelAt(const std::vector<ModleFindWord>& list, int index);

@@ -40,7 +40,9 @@ void NodeCur::getContent(const char* column, std::string& out) const {
     }
 }
 
-void NodeCur::getString(const char* column, std::string& out) const { getContent(column, out); }
+void NodeCur::getString(const char* column, std::string& out) const {
+    getContent(column, out);
+}
 
 void NodeCur::getInt(const char* column, int& out) const {
     std::string text;

@@ -9,7 +9,7 @@
 #include <string>
 
 class NodeCur {
-public:
+  public:
     // Starts at the first child of the RECORDS node; a null node gives no rows.
     explicit NodeCur(xmlNodePtr records);
 
@@ -28,6 +28,6 @@ public:
     // strtod of the text, narrowed to float.
     void getFloat(const char* column, float& out) const;
 
-private:
+  private:
     xmlNodePtr cur_ = nullptr;
 };

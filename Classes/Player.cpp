@@ -1,16 +1,16 @@
 #include "Player.h"
 
+#include "BuildSettings.h"
 #include "NodeCur.h"
 #include "SaveCrypt.h"
 #include "SaveRecord.h"
 #include "XmlManager.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "BuildSettings.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 #include <cerrno>
 #include <cstring>
@@ -47,7 +47,9 @@ Player::Player(const unsigned char* key, unsigned keyLength)
     load();
 }
 
-Player::~Player() { saveData(); }
+Player::~Player() {
+    saveData();
+}
 
 void Player::load() {
     bool ok = false;
@@ -65,7 +67,8 @@ void Player::load() {
 }
 
 void Player::keepAside(const char* reason) {
-    const std::string base = path_ + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string base =
+        path_ + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside = base;
     struct stat st;
     for (int i = 1; ::stat(aside.c_str(), &st) == 0 && i < 1000; ++i) {
@@ -75,8 +78,9 @@ void Player::keepAside(const char* reason) {
         engine::log("%s is not a readable profile (%s); kept as %s, a new player starts",
                     path_.c_str(), reason, aside.c_str());
     } else {
-        engine::log("%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
-                    path_.c_str(), reason, std::strerror(errno));
+        engine::log(
+            "%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
+            path_.c_str(), reason, std::strerror(errno));
     }
 }
 
@@ -85,9 +89,11 @@ std::string Player::defaultRank() {
     const std::uint64_t scores[10] = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 200};
     for (int i = 0; i < 10; ++i) {
         const std::uint32_t tag = static_cast<std::uint32_t>(11 + i);
-        for (int b = 0; b < 4; ++b) rank[static_cast<std::size_t>(12 * i + b)] = static_cast<char>(tag >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            rank[static_cast<std::size_t>(12 * i + b)] = static_cast<char>(tag >> (8 * b));
         for (int b = 0; b < 8; ++b) {
-            rank[static_cast<std::size_t>(12 * i + 4 + b)] = static_cast<char>(scores[i] >> (8 * b));
+            rank[static_cast<std::size_t>(12 * i + 4 + b)] =
+                static_cast<char>(scores[i] >> (8 * b));
         }
     }
     return rank;
@@ -133,7 +139,8 @@ bool Player::saveData() {
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        engine::log("cannot write %s: %s", temp.c_str(), std::strerror(written ? errno : savedErrno));
+        engine::log("cannot write %s: %s", temp.c_str(),
+                    std::strerror(written ? errno : savedErrno));
         ::unlink(temp.c_str());
         return false;
     }

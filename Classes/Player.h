@@ -17,7 +17,7 @@
 #include <string>
 
 class Player : public Singleton<Player> {
-public:
+  public:
     static constexpr const char* kFileName = "game.db";
 
     Player(const unsigned char* key, unsigned keyLength);
@@ -54,7 +54,7 @@ public:
     // The ranking table of a new player: tags 11..20, scores 9000 down to 200.
     static std::string defaultRank();
 
-private:
+  private:
     void load();
     void keepAside(const char* reason);
 

@@ -19,7 +19,7 @@ struct propsInfo {
 };
 
 class PropsInfo : public Singleton<PropsInfo> {
-public:
+  public:
     PropsInfo();
 
     void initInfo();
@@ -27,6 +27,6 @@ public:
     float getUseTime(unsigned typeId, unsigned level) const;
     const std::vector<propsInfo>& rows() const { return rows_; }
 
-private:
+  private:
     std::vector<propsInfo> rows_;
 };

@@ -11,7 +11,8 @@ std::vector<unsigned char> SaveRecord::build(const std::string& message) {
     const std::size_t total = 5 + n + p;
     std::vector<unsigned char> record(total, 0);
     const auto length = static_cast<std::uint32_t>(total);
-    for (int i = 0; i < 4; ++i) record[static_cast<std::size_t>(i)] = static_cast<unsigned char>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        record[static_cast<std::size_t>(i)] = static_cast<unsigned char>(length >> (8 * i));
     record[4] = static_cast<unsigned char>(p);
     if (n > 0) std::copy(message.begin(), message.end(), record.begin() + 5);
     return record;
@@ -22,10 +23,9 @@ SaveRecord::Status SaveRecord::unframe(const unsigned char* plain, std::size_t l
     msg = nullptr;
     msgLength = 0;
     if (length < 16) return Status::BadRecordLength;
-    const std::uint32_t l = static_cast<std::uint32_t>(plain[0]) |
-                            static_cast<std::uint32_t>(plain[1]) << 8 |
-                            static_cast<std::uint32_t>(plain[2]) << 16 |
-                            static_cast<std::uint32_t>(plain[3]) << 24;
+    const std::uint32_t l =
+        static_cast<std::uint32_t>(plain[0]) | static_cast<std::uint32_t>(plain[1]) << 8 |
+        static_cast<std::uint32_t>(plain[2]) << 16 | static_cast<std::uint32_t>(plain[3]) << 24;
     const std::size_t p = plain[4];
     if (p < 1 || p > 16) return Status::BadFill;
     if (l % 16 != 0 || l > length || l < 5 + p) return Status::BadRecordLength;

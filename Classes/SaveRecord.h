@@ -12,14 +12,14 @@
 #include <vector>
 
 class SaveRecord {
-public:
+  public:
     enum class Status {
         Ok,
-        Empty,           // no bytes at all
-        BadFileLength,   // the file is not a whole number of blocks
-        BadRecordLength, // L not a multiple of 16, larger than the file, or below 5 + p
-        BadFill,         // p outside 1..16
-        BadMessage,      // the message bytes do not parse
+        Empty,            // no bytes at all
+        BadFileLength,    // the file is not a whole number of blocks
+        BadRecordLength,  // L not a multiple of 16, larger than the file, or below 5 + p
+        BadFill,          // p outside 1..16
+        BadMessage,       // the message bytes do not parse
     };
 
     // The plaintext record for an encoded message.

@@ -17,7 +17,7 @@ struct SingletonTraits {
 
 template <typename T>
 class Singleton {
-public:
+  public:
     Singleton() {
         T* self = static_cast<T*>(this);
         if (self == nullptr) {
@@ -40,10 +40,10 @@ public:
         return ms_Singleton;
     }
 
-protected:
+  protected:
     static inline T* ms_Singleton = nullptr;
 
-private:
+  private:
     static void noteMissing() {
         if (SingletonTraits<T>::kLogWhenMissing && ms_Singleton == nullptr) {
             engine::log("ms_Singleton is NULL");

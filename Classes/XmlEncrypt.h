@@ -18,7 +18,7 @@ struct SingletonTraits<XmlEncrypt> {
 };
 
 class XmlEncrypt : public Singleton<XmlEncrypt> {
-public:
+  public:
     explicit XmlEncrypt(const std::string& key);
 
     // Chains the key's 16-byte chunks (the last one zero-padded) through AES-256
@@ -38,6 +38,6 @@ public:
 
     const unsigned char* key() const { return key_; }
 
-private:
+  private:
     unsigned char key_[32] = {};
 };

@@ -1,6 +1,7 @@
 #include "XmlManager.h"
 
 #include "XmlEncrypt.h"
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -17,7 +18,9 @@ XmlManager::~XmlManager() {
     encrypt_.reset();
 }
 
-bool XmlManager::loadXml(const std::string& relativePath) { return loadXml(relativePath, true); }
+bool XmlManager::loadXml(const std::string& relativePath) {
+    return loadXml(relativePath, true);
+}
 
 bool XmlManager::loadXml(const std::string& relativePath, bool decrypt) {
     relative_ = relativePath;
@@ -59,9 +62,9 @@ void XmlManager::parserXmlText(const std::string& text) {
         engine::log("xml not parsed successfully");
         return;
     }
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf8",
-                      XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(
+        text.data(), static_cast<int>(text.size()), nullptr, "utf8",
+        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         engine::log("xml not parsed successfully");
         return;

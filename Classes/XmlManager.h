@@ -15,7 +15,7 @@
 class XmlEncrypt;
 
 class XmlManager : public Singleton<XmlManager> {
-public:
+  public:
     explicit XmlManager(const std::string& key);
     ~XmlManager();
 
@@ -34,7 +34,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct DocFree {
         void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
     };

@@ -94,11 +94,12 @@ constexpr Table makeTd(int rot) {
 constexpr Table kTe0 = makeTe(0), kTe1 = makeTe(1), kTe2 = makeTe(2), kTe3 = makeTe(3);
 constexpr Table kTd0 = makeTd(0), kTd1 = makeTd(1), kTd2 = makeTd(2), kTd3 = makeTd(3);
 
-constexpr std::uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000,
-                                     0x10000000, 0x20000000, 0x40000000, 0x80000000,
-                                     0x1b000000, 0x36000000};
+constexpr std::uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
+                                     0x20000000, 0x40000000, 0x80000000, 0x1b000000, 0x36000000};
 
-inline std::uint32_t load32(const unsigned char* p) { return word(p[0], p[1], p[2], p[3]); }
+inline std::uint32_t load32(const unsigned char* p) {
+    return word(p[0], p[1], p[2], p[3]);
+}
 
 inline void store32(unsigned char* p, std::uint32_t w) {
     p[0] = static_cast<unsigned char>(w >> 24);
@@ -107,12 +108,22 @@ inline void store32(unsigned char* p, std::uint32_t w) {
     p[3] = static_cast<unsigned char>(w);
 }
 
-inline std::uint8_t b0(std::uint32_t w) { return static_cast<std::uint8_t>(w >> 24); }
-inline std::uint8_t b1(std::uint32_t w) { return static_cast<std::uint8_t>(w >> 16); }
-inline std::uint8_t b2(std::uint32_t w) { return static_cast<std::uint8_t>(w >> 8); }
-inline std::uint8_t b3(std::uint32_t w) { return static_cast<std::uint8_t>(w); }
+inline std::uint8_t b0(std::uint32_t w) {
+    return static_cast<std::uint8_t>(w >> 24);
+}
+inline std::uint8_t b1(std::uint32_t w) {
+    return static_cast<std::uint8_t>(w >> 16);
+}
+inline std::uint8_t b2(std::uint32_t w) {
+    return static_cast<std::uint8_t>(w >> 8);
+}
+inline std::uint8_t b3(std::uint32_t w) {
+    return static_cast<std::uint8_t>(w);
+}
 
-std::uint32_t subWord(std::uint32_t w) { return word(kS[b0(w)], kS[b1(w)], kS[b2(w)], kS[b3(w)]); }
+std::uint32_t subWord(std::uint32_t w) {
+    return word(kS[b0(w)], kS[b1(w)], kS[b2(w)], kS[b3(w)]);
+}
 
 std::uint32_t invMixColumn(std::uint32_t w) {
     std::uint8_t a = b0(w), b = b1(w), c = b2(w), d = b3(w);
@@ -206,7 +217,9 @@ bool hardwarePresent() {
 
 #else
 
-bool hardwarePresent() { return false; }
+bool hardwarePresent() {
+    return false;
+}
 
 #endif
 
@@ -268,6 +281,10 @@ void rijndaelDecrypt(const std::uint32_t* rk, int nrounds, const unsigned char c
     decryptTables(rk, nrounds, ciphertext, plaintext);
 }
 
-bool rijndaelUsesHardware() { return g_useHardware; }
+bool rijndaelUsesHardware() {
+    return g_useHardware;
+}
 
-void rijndaelSetHardware(bool on) { g_useHardware = on && hardwarePresent(); }
+void rijndaelSetHardware(bool on) {
+    g_useHardware = on && hardwarePresent();
+}

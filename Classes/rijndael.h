@@ -7,9 +7,15 @@
 
 #include <cstdint>
 
-constexpr int KEYLENGTH(int keybits) { return keybits / 8; }
-constexpr int RKLENGTH(int keybits) { return keybits / 8 + 28; }
-constexpr int NROUNDS(int keybits) { return keybits / 32 + 6; }
+constexpr int KEYLENGTH(int keybits) {
+    return keybits / 8;
+}
+constexpr int RKLENGTH(int keybits) {
+    return keybits / 8 + 28;
+}
+constexpr int NROUNDS(int keybits) {
+    return keybits / 32 + 6;
+}
 
 // Both answer the number of rounds (10, 12 or 14), or 0 for a key size other
 // than 128, 192 or 256 bits (the schedule is then untouched).

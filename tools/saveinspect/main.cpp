@@ -72,7 +72,9 @@ void printSnapshot(const PlayerInfo& info) {
     std::printf("  score %" PRIu64 ", combo %" PRId32 ", health %" PRId32 ", progress %.2f\n",
                 pd.score, pd.combo, pd.health, static_cast<double>(pd.progress));
     std::printf("  items %" PRId32 "\n", pd.itemCount);
-    const int shown = pd.itemCount < 0 ? 0 : (pd.itemCount > PauseData::kMaxItems ? PauseData::kMaxItems : pd.itemCount);
+    const int shown = pd.itemCount < 0 ? 0
+                                       : (pd.itemCount > PauseData::kMaxItems ? PauseData::kMaxItems
+                                                                              : pd.itemCount);
     for (int i = 0; i < shown; ++i) {
         const PauseItemData& item = pd.items[i];
         std::printf("    %2d. x %.1f y %.1f flicked %d landed %d\n", i + 1,

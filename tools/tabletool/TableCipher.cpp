@@ -47,7 +47,8 @@ bool decryptTable(const std::vector<unsigned char>& file, const std::string& tab
     std::vector<unsigned char> out(file.size() + 16);
     std::size_t length = 0;
     if (file.empty()) return false;
-    if (!XmlEncrypt::decryptWithKey(key, file.data(), file.size(), out.data(), length)) return false;
+    if (!XmlEncrypt::decryptWithKey(key, file.data(), file.size(), out.data(), length))
+        return false;
     text.assign(reinterpret_cast<const char*>(out.data()), length);
     return true;
 }

@@ -32,16 +32,25 @@ int utf8Length(const std::string& s) {
     return n;
 }
 
-std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+std::string where(const std::string& file, int line) {
+    return file + ":" + std::to_string(line) + ": ";
+}
 
 std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -68,7 +77,8 @@ Season parse(const std::string& file, const std::string& text, std::vector<std::
         ++lineNo;
         const std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("level", 0) == 0 && line.size() > 5 && std::isspace(static_cast<unsigned char>(line[5]))) {
+        if (line.rfind("level", 0) == 0 && line.size() > 5 &&
+            std::isspace(static_cast<unsigned char>(line[5]))) {
             const std::size_t colon = line.find(':');
             int number = 0;
             if (colon == std::string::npos || !parseInt(trim(line.substr(5, colon - 5)), number)) {
@@ -79,7 +89,8 @@ Season parse(const std::string& file, const std::string& text, std::vector<std::
             level.number = number;
             level.keyword = trim(line.substr(colon + 1));
             level.line = lineNo;
-            if (level.keyword.empty()) errors.push_back(where(file, lineNo) + "level without a keyword");
+            if (level.keyword.empty())
+                errors.push_back(where(file, lineNo) + "level without a keyword");
             const int expected = static_cast<int>(season.levels.size()) + 1;
             if (number != expected) {
                 errors.push_back(where(file, lineNo) + "level " + std::to_string(number) +
@@ -140,10 +151,11 @@ void check(const std::vector<Season>& seasons, std::vector<std::string>& errors)
     std::map<std::string, std::map<std::string, Seen>> flags;
     for (const Season& season : seasons) {
         for (const Level& level : season.levels) {
-            const std::string at = where(season.file, level.line) + "level " + std::to_string(level.number);
+            const std::string at =
+                where(season.file, level.line) + "level " + std::to_string(level.number);
             if (static_cast<int>(level.words.size()) != kWordsPerLevel) {
-                errors.push_back(at + " has " + std::to_string(level.words.size()) + " words, needs " +
-                                 std::to_string(kWordsPerLevel));
+                errors.push_back(at + " has " + std::to_string(level.words.size()) +
+                                 " words, needs " + std::to_string(kWordsPerLevel));
             }
             int yes = 0;
             std::set<std::string> words;
@@ -153,31 +165,35 @@ void check(const std::vector<Season>& seasons, std::vector<std::string>& errors)
                 const std::string wat = where(season.file, word.line);
                 yes += word.belongs ? 1 : 0;
                 const std::string key = lower(word.text);
-                if (!words.insert(key).second) errors.push_back(wat + "'" + word.text + "' repeated in level " + std::to_string(level.number));
-                if (!ids.insert(word.smallNum).second) {
-                    errors.push_back(wat + "smallNum " + std::to_string(word.smallNum) + " repeated in level " +
+                if (!words.insert(key).second)
+                    errors.push_back(wat + "'" + word.text + "' repeated in level " +
                                      std::to_string(level.number));
+                if (!ids.insert(word.smallNum).second) {
+                    errors.push_back(wat + "smallNum " + std::to_string(word.smallNum) +
+                                     " repeated in level " + std::to_string(level.number));
                 }
                 std::istringstream parts(word.text);
                 std::string part;
                 while (parts >> part) {
                     if (utf8Length(part) > kMaxWordChars) {
-                        errors.push_back(wat + "'" + part + "' is longer than " + std::to_string(kMaxWordChars) +
-                                         " characters");
+                        errors.push_back(wat + "'" + part + "' is longer than " +
+                                         std::to_string(kMaxWordChars) + " characters");
                     }
                 }
                 auto found = keywordFlags.find(key);
                 if (found == keywordFlags.end()) {
                     keywordFlags.emplace(key, Seen{word.belongs, wat});
                 } else if (found->second.belongs != word.belongs) {
-                    errors.push_back(wat + "'" + word.text + "' is flagged both ways under '" + level.keyword +
-                                     "' (also at " + found->second.at.substr(0, found->second.at.size() - 2) + ")");
+                    errors.push_back(wat + "'" + word.text + "' is flagged both ways under '" +
+                                     level.keyword + "' (also at " +
+                                     found->second.at.substr(0, found->second.at.size() - 2) + ")");
                 }
             }
             const int no = static_cast<int>(level.words.size()) - yes;
             if (yes < kMinPerSide || no < kMinPerSide) {
-                errors.push_back(at + " has " + std::to_string(yes) + " words that belong and " + std::to_string(no) +
-                                 " that do not; each side needs at least " + std::to_string(kMinPerSide));
+                errors.push_back(at + " has " + std::to_string(yes) + " words that belong and " +
+                                 std::to_string(no) + " that do not; each side needs at least " +
+                                 std::to_string(kMinPerSide));
             }
         }
     }
@@ -194,12 +210,14 @@ Tables generate(const Season& season) {
     for (std::size_t i = 0; i < season.levels.size(); ++i) {
         const Level& level = season.levels[i];
         t.levels += "  <RECORD><num>" + std::to_string(level.number) + "</num><ModleKeyWords>" +
-                    escape(level.keyword) + "</ModleKeyWords><canTranslate>0</canTranslate></RECORD>\n";
+                    escape(level.keyword) +
+                    "</ModleKeyWords><canTranslate>0</canTranslate></RECORD>\n";
         std::string& out = t.words[i < half ? 0 : 1];
         for (const Word& word : level.words) {
             out += "  <RECORD><num>" + std::to_string(++row) + "</num><smallNum>" +
-                   std::to_string(word.smallNum) + "</smallNum><checkFlag>" + (word.belongs ? "1" : "0") +
-                   "</checkFlag><details>" + escape(word.text) + "</details></RECORD>\n";
+                   std::to_string(word.smallNum) + "</smallNum><checkFlag>" +
+                   (word.belongs ? "1" : "0") + "</checkFlag><details>" + escape(word.text) +
+                   "</details></RECORD>\n";
         }
     }
     t.levels += "</RECORDS>\n";

@@ -24,7 +24,9 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: wordtables check LIST...\n       wordtables generate OUTDIR SEASON1 SEASON2\n");
+    std::fprintf(
+        stderr,
+        "usage: wordtables check LIST...\n       wordtables generate OUTDIR SEASON1 SEASON2\n");
     return 2;
 }
 
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
         const std::string dir = argv[2];
         std::vector<wordlist::Season> seasons;
         if (!load({argv[3], argv[4]}, seasons)) return 1;
-        const char* names[2][3] = {{"modle.xml", "modledetailsinfo.xml", "modledetailsinfo1.xml"},
-                                   {"modle1.xml", "modledetailsinfo2.xml", "modledetailsinfo3.xml"}};
+        const char* names[2][3] = {
+            {"modle.xml", "modledetailsinfo.xml", "modledetailsinfo1.xml"},
+            {"modle1.xml", "modledetailsinfo2.xml", "modledetailsinfo3.xml"}};
         for (int s = 0; s < 2; ++s) {
             const wordlist::Tables t = wordlist::generate(seasons[static_cast<std::size_t>(s)]);
             const std::string texts[3] = {t.levels, t.words[0], t.words[1]};
