@@ -115,6 +115,13 @@ Point Director::convertToGL(const Point& windowPixel) const {
     return Point(windowPixel.x * sx, design_.height - windowPixel.y * sy);
 }
 
+Point Director::convertToUI(const Point& designPoint) const {
+    const Size frame = getFrameSize();
+    const float sx = frame.width / design_.width;
+    const float sy = frame.height / design_.height;
+    return Point(designPoint.x * sx, (design_.height - designPoint.y) * sy);
+}
+
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0.0 && std::isfinite(seconds)) interval_ = seconds;
 }

@@ -165,6 +165,7 @@ TEST_F(DirectorTest, DesignResolutionIsExactFit) {
     const Case cases[] = {{{0, 0}, {0, 1136}}, {{320, 568}, {640, 0}}, {{160, 142}, {320, 852}}};
     for (const Case& c : cases) {
         EXPECT_EQ(director().convertToGL(c.window), c.design) << c.window.x << "," << c.window.y;
+        EXPECT_EQ(director().convertToUI(c.design), c.window) << c.window.x << "," << c.window.y;
     }
 }
 

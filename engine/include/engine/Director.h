@@ -43,6 +43,7 @@ class Director {
     Size getFrameSize() const;
     // Window pixels (origin top left, y down) to design units (y up).
     Point convertToGL(const Point& windowPixel) const;
+    Point convertToUI(const Point& designPoint) const;  // the other way
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return interval_; }

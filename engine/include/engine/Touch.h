@@ -12,6 +12,9 @@ class Touch {
     Point getLocation() const { return location_; }
     Point getPreviousLocation() const { return previous_; }
     Point getStartLocation() const { return start_; }
+    // The location in window pixels (origin top left, y down), so that
+    // Director::convertToGL(getLocationInView()) gives getLocation() back.
+    Point getLocationInView() const;
 
     // Starts a new touch at `p` (start, previous and location all p).
     void begin(int id, const Point& p);
