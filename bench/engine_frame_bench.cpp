@@ -25,6 +25,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -230,16 +231,25 @@ void RawSdl(benchmark::State& state) {
 BENCHMARK(Engine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps the per-iteration times to print their ratio at the end.
+// Keeps the per-iteration times of every repetition to print the ratio of
+// their medians at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+            }
         }
     }
-    std::map<std::string, double> times;
+    double median(const std::string& name) {
+        std::vector<double>& v = times[name];
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace
@@ -248,9 +258,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto e = reporter.times.find("Engine"), r = reporter.times.find("RawSdl");
-    if (e != reporter.times.end() && r != reporter.times.end() && r->second > 0) {
-        std::printf("engine / raw SDL = %.3f (goal <= 1.1)\n", e->second / r->second);
+    double engineTime = reporter.median("Engine"), rawTime = reporter.median("RawSdl");
+    if (engineTime > 0 && rawTime > 0) {
+        std::printf("engine %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 1.1)\n", engineTime,
+                    rawTime, engineTime / rawTime);
     }
     benchmark::Shutdown();
     return 0;
