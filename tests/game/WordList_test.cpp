@@ -1,0 +1,165 @@
+// The word-list checker and generator, on small lists made here and on the
+// game's own lists.
+
+#include "WordList.h"
+
+#include "GameTestUtil.h"
+#include "LoadWordModleXML.h"
+#include "XmlManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sound level block: `yes` words that belong, the rest not.
+std::string level(int n, const std::string& keyword, int yes = 20, int words = 40) {
+    std::string text = "level " + std::to_string(n) + ": " + keyword + "\n";
+    for (int i = 1; i <= words; ++i) {
+        text += " " + std::to_string(i) + (i <= yes ? " + " : " - ") + "w" + std::to_string(n) +
+                "x" + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> checkText(const std::string& text) {
+    std::vector<std::string> errors;
+    wordlist::Season s = wordlist::parse("list.txt", text, errors);
+    wordlist::check({s}, errors);
+    return errors;
+}
+
+bool anyContains(const std::vector<std::string>& errors, const std::string& part) {
+    for (const std::string& e : errors) {
+        if (e.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(WordListCheck, AcceptsASoundList) {
+    const std::string text = "# a comment\n\n" + level(1, "Fruit") + "\n" +
+                             level(2, "Animals", 12) + level(3, "Colours", 28) +
+                             "level 4: Cities\n" + [] {
+                                 std::string t;
+                                 for (int i = 1; i <= 40; ++i)
+                                     t += std::to_string(i) + (i % 2 ? " + " : " - ") +
+                                          "new york " + std::to_string(i) + "\n";
+                                 return t;
+                             }();
+    EXPECT_EQ(checkText(text), std::vector<std::string>{});
+}
+
+TEST(WordListCheck, RefusesFaultyListsNamingTheLine) {
+    std::string repeatedWord = level(1, "Fruit");
+    repeatedWord.replace(repeatedWord.find("w1x2\n"), 4, "W1X1");
+    std::string repeatedId = level(1, "Fruit");
+    repeatedId.replace(repeatedId.find(" 2 + w1x2"), 9, " 1 + w1x2");
+    std::string longWord = level(1, "Fruit");
+    longWord.replace(longWord.find("w1x3\n"), 4, "abcdefghijklmno");
+    std::string bothWays = level(1, "Fruit") + level(2, "fruit");
+    bothWays.replace(bothWays.find(" 1 + w2x1"), 9, " 1 - w1x1");
+    std::string many;
+    for (int i = 1; i <= 41; ++i) many += level(i, "K" + std::to_string(i));
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"39 words", level(1, "Fruit", 20, 39), "list.txt:1: level 1 has 39 words"},
+        {"41 words", level(1, "Fruit", 20, 41), "has 41 words"},
+        {"repeated word", repeatedWord, "list.txt:3: 'W1X1' repeated"},
+        {"repeated smallNum", repeatedId, "list.txt:3: smallNum 1 repeated"},
+        {"11 that belong", level(1, "Fruit", 11), "list.txt:1: level 1 has 11 words that belong"},
+        {"11 that do not", level(1, "Fruit", 29), "29 words that belong and 11"},
+        {"flagged both ways", bothWays, "list.txt:43: 'w1x1' is flagged both ways under 'fruit'"},
+        {"long word", longWord, "list.txt:4: 'abcdefghijklmno' is longer than 14"},
+        {"more than 40 levels", many, "more than 40 levels"},
+        {"out of order", level(1, "A") + level(3, "B"), "list.txt:42: level 3 out of order"},
+        {"bad word line", "level 1: A\n 1 * apple\n",
+         "list.txt:2: expected '<smallNum> <+|-> <word>'"},
+        {"bad level line", "level one: A\n", "list.txt:1: expected 'level N: KEYWORD'"},
+        {"word before a level", " 1 + apple\n", "list.txt:1: word before the first level"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> errors = checkText(c.text);
+        EXPECT_TRUE(anyContains(errors, c.message))
+            << c.name << ": got " << ::testing::PrintToString(errors);
+    }
+}
+
+TEST(WordListCheck, KeywordsAgreeAcrossLists) {
+    std::vector<std::string> errors;
+    wordlist::Season a = wordlist::parse("a.txt", level(1, "Fruit"), errors);
+    std::string other = level(1, "Fruit");
+    other.replace(other.find(" 1 + w1x1"), 9, " 1 - w1x1");
+    wordlist::Season b = wordlist::parse("b.txt", other, errors);
+    wordlist::check({a, b}, errors);
+    EXPECT_TRUE(anyContains(errors, "b.txt:2: 'w1x1' is flagged both ways (also at a.txt:2)") ||
+                anyContains(errors, "b.txt:2: 'w1x1' is flagged both ways"));
+}
+
+class WordTablesToolTest : public gametest::DataTest {};
+
+TEST_F(WordTablesToolTest, GeneratedTablesLoadAsTheTwoSets) {
+    std::string s1, s2;
+    for (int i = 1; i <= 3; ++i) s1 += level(i, "One" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i) s2 += level(i, "Two & <" + std::to_string(i) + ">", 15);
+    gametest::writeText(dir_.string() + "/s1.txt", s1);
+    gametest::writeText(dir_.string() + "/s2.txt", s2);
+    fs::create_directories(resDir() + "data");
+    const std::string cmd = std::string(WORDTABLES) + " generate " + resDir() + "data " +
+                            dir_.string() + "/s1.txt " + dir_.string() + "/s2.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    XmlManager xml(gametest::tableKey());
+    LoadWordModleXML words;
+    words.loadWordXml();
+    ASSERT_EQ(words.getbWordModleVec().size(), 3u);
+    ASSERT_EQ(words.getbWordModleVec1().size(), 4u);
+    EXPECT_EQ(words.getModleFindWord1(3).ModleKeyWords, "Two & <4>");
+    EXPECT_EQ(words.getModleFindWord(0).canTranslate, 0);
+    srand48(3);
+    for (int lv = 0; lv < 4; ++lv) {
+        for (int i = 0; i < 100; ++i) {
+            const ModleFindWordInfo w = words.getModleFindWordInfo1(lv, 0);
+            const std::string prefix = "w" + std::to_string(lv + 1) + "x";
+            ASSERT_EQ(w.details.rfind(prefix, 0), 0u) << w.details;
+            const int k = std::atoi(w.details.c_str() + prefix.size());
+            EXPECT_EQ(w.smallNum, k);
+            EXPECT_EQ(w.checkFlag, k <= 15 ? 1 : 0);
+            EXPECT_EQ(w.num, 40 * lv + k);
+        }
+    }
+    // Both files of a set hold rows.
+    EXPECT_GT(fs::file_size(resDir() + "data/modledetailsinfo3.xml"), 1000u);
+
+    // A refused list writes nothing and fails.
+    fs::remove_all(resDir() + "data");
+    fs::create_directories(resDir() + "data");
+    gametest::writeText(dir_.string() + "/s2.txt", level(1, "Bad", 5));
+    EXPECT_NE(std::system((cmd + " 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(fs::exists(resDir() + "data/modle.xml"));
+}
+
+// The game's own lists, once they are in the tree.
+TEST(GameWordLists, PassTheCheckerWithFortyLevelsEach) {
+    const std::string dir = std::string(SORTFALL_SOURCE_DIR) + "/data-src/words/";
+    if (!fs::exists(dir + "season1.txt") || !fs::exists(dir + "season2.txt")) {
+        GTEST_SKIP() << "word lists not in the tree yet";
+    }
+    std::vector<std::string> errors;
+    std::vector<wordlist::Season> seasons(2);
+    ASSERT_TRUE(wordlist::parseFile(dir + "season1.txt", seasons[0], errors));
+    ASSERT_TRUE(wordlist::parseFile(dir + "season2.txt", seasons[1], errors));
+    wordlist::check(seasons, errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(seasons[0].levels.size(), 40u);
+    EXPECT_EQ(seasons[1].levels.size(), 40u);
+}
+
+}  // namespace
