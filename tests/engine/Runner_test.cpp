@@ -5,9 +5,11 @@
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
 
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -142,6 +144,37 @@ TEST_F(RunApplicationTest, WindowWithoutADisplayExplainsHeadless) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
     if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+// Runs only where a display is at hand (DISPLAY set, e.g. under Xvfb).
+TEST_F(RunApplicationTest, WindowLoopPacesFramesAndEndsWhenAsked) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    enginetest::TestApp app;
+    int frameSteps = 0;
+    app.onLaunch = [&] {
+        auto scene = engine::Scene::create();
+        scene->schedule("count", [&](float) {
+            if (++frameSteps == 12) director().end();
+        });
+        director().runWithScene(scene);
+        return true;
+    };
+    RunOptions o;
+    o.windowWidth = 320;
+    o.windowHeight = 568;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine::runApplication(app, o), 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(frameSteps, 12);
+    EXPECT_GE(seconds, 10.0 / 60.0) << "frames are paced by the animation interval";
+    EXPECT_GE(engine::Clock::getInstance().now(), 10.0 / 60.0) << "the clock follows real time";
+
+    setenv("SDL_VIDEODRIVER", savedDriver.empty() ? "dummy" : savedDriver.c_str(), 1);
 }
 
 }  // namespace
