@@ -21,9 +21,10 @@ struct LogState {
 
 constexpr std::size_t kHistoryLines = 2000;
 
+// Never destroyed, so destructors that run at exit may still log.
 LogState& state() {
-    static LogState s;
-    return s;
+    static auto* s = new LogState();
+    return *s;
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 namespace engine {
 namespace {
 
+// Never destroyed: textures held by other static objects go at exit, in an
+// order no one controls, and still unregister here.
 std::set<Texture::Impl*>& liveTextures() {
-    static std::set<Texture::Impl*> live;
-    return live;
+    static auto* live = new std::set<Texture::Impl*>();
+    return *live;
 }
 
 struct SurfaceFree {
