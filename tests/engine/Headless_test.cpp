@@ -115,6 +115,9 @@ TEST_F(HeadlessTest, FramesStepOnlyWhileAnimatingButTheClockRunsOn) {
     director().startAnimation();
     headless.advanceClock(2.5);
     EXPECT_NEAR(engine::Clock::getInstance().now() - start, 12.0 / 60.0 + 2.5, 1e-9);
+
+    ASSERT_EQ(run("clock =1700000000\nclock +10\n"), 0) << errors.str();
+    EXPECT_EQ(engine::Clock::getInstance().wallSeconds(), 1700000000 + 12);  // 12.7 s run so far
 }
 
 TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
@@ -175,6 +178,8 @@ TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
         {"back now\n", "line 1: back takes no arguments"},
         {"clock 5\n", "line 1: clock needs +SECONDS"},
         {"clock +-5\n", "line 1: clock needs +SECONDS"},
+        {"clock =12.5\n", "line 1: clock needs +SECONDS or =EPOCH"},
+        {"clock =\n", "line 1: clock needs"},
         {"shot\n", "line 1: shot needs a file name"},
         {"shot /no/such/folder/x.png\n", "line 1: cannot write"},
         {"tap 1 1\nexpect \"unterminated\n", "line 2: unterminated quote"},

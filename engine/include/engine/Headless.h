@@ -14,6 +14,7 @@
 //   back | menu              the back key, the menu key
 //   background | foreground  the application's hooks, as minimising does
 //   clock +S                 the clock jumps S seconds (no frame runs)
+//   clock =EPOCH             the wall clock's base: it reads EPOCH + the time run so far
 //   shot FILE.png            draws and writes a PNG screenshot
 //   dump                     prints the scene tree to the output stream
 //   expect scene CLASS       the running scene, or one of its children, is a CLASS

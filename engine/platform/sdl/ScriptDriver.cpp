@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/AudioEngine.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
@@ -143,12 +144,18 @@ class ScriptRunner {
             if (cmd == "foreground") h_.foreground();
             if (cmd == "dump") out_ << h_.dump() << std::flush;
         } else if (cmd == "clock") {
-            float s = 0;
-            if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '+' || !toFloat(w[1].substr(1), s) ||
-                s < 0) {
-                return "clock needs +SECONDS";
+            const std::string arg = w.size() == 2 ? w[1] : "";
+            float seconds = 0;
+            long epoch = 0;
+            if (arg.size() >= 2 && arg[0] == '+' && toFloat(arg.substr(1), seconds) &&
+                seconds >= 0) {
+                h_.advanceClock(seconds);
+            } else if (arg.size() >= 2 && arg[0] == '=' && toLong(arg.substr(1), epoch) &&
+                       epoch >= 0) {
+                Clock::getInstance().setWallBase(epoch);
+            } else {
+                return "clock needs +SECONDS or =EPOCH";
             }
-            h_.advanceClock(s);
         } else if (cmd == "shot") {
             if (w.size() != 2) return "shot needs a file name";
             if (!h_.screenshot(w[1])) return "cannot write " + w[1];
