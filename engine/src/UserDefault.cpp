@@ -7,6 +7,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlstring.h>
 
 #include <cerrno>
 #include <climits>
@@ -48,6 +49,14 @@ bool parseInt(const char* text, int& out) {
     if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+bool storableKey(const std::string& key) {
+    for (unsigned char c : key) {
+        if (c < 0x20 || c == 0x7f) return false;
+    }
+    return key.size() < 4096 &&
+           xmlCheckUTF8(reinterpret_cast<const unsigned char*>(key.c_str())) != 0;
 }
 
 std::string attribute(xmlNode* node, const char* name, bool& present) {
@@ -127,6 +136,12 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     load();
+    // A key the XML file cannot carry would make the whole file unreadable on
+    // the next start, and every setting would be lost with it.
+    if (!storableKey(key)) {
+        log("settings key refused (not printable UTF-8): \"%s\"", key.c_str());
+        return;
+    }
     values_[key] = value;
 }
 

@@ -60,6 +60,22 @@ TEST_F(UserDefaultTest, ValuesSurviveFlushAndReload) {
     EXPECT_EQ(store().getIntegerForKey("never set", 9), 9);
 }
 
+TEST_F(UserDefaultTest, KeysTheFileCannotHoldAreRefusedSoTheFileStaysReadable) {
+    store().setIntegerForKey("good", 1);
+    for (const std::string& bad : {std::string("tab\there"), std::string("nul\0in", 6),
+                                   std::string("\xff\xfe latin"), std::string("del\x7f")}) {
+        store().setIntegerForKey(bad, 2);
+        EXPECT_EQ(store().getIntegerForKey(bad, -1), -1);
+    }
+    EXPECT_EQ(logCount("settings key refused"), 4);
+    store().setIntegerForKey("unicode \xc3\xa9t\xc3\xa9", 3);
+    ASSERT_TRUE(store().flush());
+    store().reset();
+    EXPECT_EQ(store().getIntegerForKey("good", 0), 1);
+    EXPECT_EQ(store().getIntegerForKey("unicode \xc3\xa9t\xc3\xa9", 0), 3);
+    EXPECT_TRUE(keptAside().empty());
+}
+
 TEST_F(UserDefaultTest, SetBeforeReadKeepsOtherKeysOfTheFile) {
     store().setIntegerForKey("a", 1);
     ASSERT_TRUE(store().flush());
