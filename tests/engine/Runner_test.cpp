@@ -132,8 +132,9 @@ TEST_F(RunApplicationTest, WindowWithoutADisplayExplainsHeadless) {
     EXPECT_EQ(launches, 0);
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 
-    // SDL's own fallback without a display is a driver that shows nothing.
-    unsetenv("SDL_VIDEODRIVER");
+    // SDL's own fallback without a display is a driver that shows nothing;
+    // asked for by name here so a desktop's other drivers stay out of it.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::testing::internal::CaptureStderr();
     result = engine::runApplication(app, RunOptions());
     err = ::testing::internal::GetCapturedStderr();
