@@ -292,6 +292,9 @@ int runWindow(Application& app, const RunOptions& options) {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // With nothing else of SDL in use, shut it down whole (its desktop-bus
+    // connection too); open audio is left to AudioEngine::end.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return result;
 }
 
