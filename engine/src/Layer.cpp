@@ -50,10 +50,7 @@ void Layer::setTouchPriority(int priority) {
 void Layer::setSwallowsTouches(bool swallows) {
     if (swallows_ == swallows) return;
     swallows_ = swallows;
-    if (registered_) {  // takes effect from the next registration
-        unregisterTouch();
-        registerTouch();
-    }
+    if (registered_) Director::getInstance().getTouchDispatcher().setSwallows(this, swallows);
 }
 
 void Layer::onEnter() {

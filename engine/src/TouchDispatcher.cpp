@@ -81,6 +81,13 @@ void TouchDispatcher::setPriority(Layer* handler, int priority) {
     insert(std::move(e));
 }
 
+void TouchDispatcher::setSwallows(Layer* handler, bool swallows) {
+    // In place, so the handler keeps its turn; a waiting addition too.
+    if (Entry* e = find(handler)) e->swallows = swallows;
+    for (Pending& p : pending_)
+        if (p.add && p.entry.handler == handler) p.entry.swallows = swallows;
+}
+
 bool TouchDispatcher::hasHandler(const Layer* handler) const {
     // Pending changes count as done: that is what the caller asked for.
     bool present = find(handler) != nullptr;

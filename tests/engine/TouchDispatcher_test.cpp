@@ -147,12 +147,14 @@ TEST_F(TouchDispatcherTest, LayersRegisterOnEnterAndLeaveOnExitOrTouchOff) {
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(TouchDispatcherTest, ChangingPriorityReordersAHandler) {
-    add("a", 0, false);
+TEST_F(TouchDispatcherTest, ChangingPriorityReordersAHandlerAndSwallowingKeepsItsTurn) {
+    auto a = add("a", 0);
     auto b = add("b", 1, false);
+    auto c = add("c", 1);
     b->setTouchPriority(-1);
-    down(1, 1);
-    EXPECT_EQ(journal, (Journal{"b began", "a began"}));
+    a->setSwallowsTouches(false);
+    tap(1, 1);
+    EXPECT_EQ(journal, (Journal{"b began", "a began", "c began", "a ended", "c ended"}));
 }
 
 TEST_F(TouchDispatcherTest, TouchCarriesItsLocations) {

@@ -22,6 +22,7 @@ class TouchDispatcher {
     void removeHandler(Layer* handler);
     // Keeps the handler's place among equal priorities by registration order.
     void setPriority(Layer* handler, int priority);
+    void setSwallows(Layer* handler, bool swallows);
     bool hasHandler(const Layer* handler) const;
     int handlerCount() const;
 
