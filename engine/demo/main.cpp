@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Runner.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -83,8 +84,14 @@ class DemoApp : public Application {
         d.runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override { Director::getInstance().stopAnimation(); }
-    void applicationWillEnterForeground() override { Director::getInstance().startAnimation(); }
+    void applicationDidEnterBackground() override {
+        log("demo: background");
+        Director::getInstance().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        log("demo: foreground");
+        Director::getInstance().startAnimation();
+    }
 };
 
 }  // namespace

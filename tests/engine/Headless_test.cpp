@@ -104,6 +104,15 @@ TEST_F(HeadlessTest, TouchesReachTheSceneInDesignUnits) {
     EXPECT_EQ(layer->log.back(), "back");
 }
 
+TEST_F(HeadlessTest, DrawingEveryFrameShowsTheSameScene) {
+    headless.setDrawEveryFrame(true);
+    headless.frames(3);
+    EXPECT_EQ(layer->updates, 3);
+    engine::Color4B corner = headless.pixel(2, 1133);  // design (2, 3)
+    EXPECT_EQ(corner.r, 255) << "the red block centred on the origin";
+    EXPECT_EQ(corner.g, 0);
+}
+
 TEST_F(HeadlessTest, FramesStepOnlyWhileAnimatingButTheClockRunsOn) {
     double start = engine::Clock::getInstance().now();
     headless.frames(6);

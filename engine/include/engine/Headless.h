@@ -73,6 +73,8 @@ class Headless {
 
     // Draws the current frame into the surface.
     void render();
+    // Draws after every frame too (slower; catches faults in drawing code).
+    void setDrawEveryFrame(bool on);
     // Draws, then writes the surface as PNG.
     bool screenshot(const std::string& path);
     // The drawn pixel at (x, y), surface pixels from the top left.

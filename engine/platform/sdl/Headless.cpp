@@ -53,6 +53,7 @@ struct Headless::Impl {
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     bool dirty = true;
+    bool drawEveryFrame = false;
 
     void close() {
         renderer.reset();  // forgets the uploaded textures first
@@ -118,7 +119,12 @@ void Headless::frames(int n) {
         Clock::getInstance().advance(dt);
         if (director.isAnimating()) director.mainLoopStep(float(dt));
         impl_->dirty = true;
+        if (impl_->drawEveryFrame) render();
     }
+}
+
+void Headless::setDrawEveryFrame(bool on) {
+    impl_->drawEveryFrame = on;
 }
 
 void Headless::down(const Point& p) {
