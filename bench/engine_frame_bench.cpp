@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,6 +201,7 @@ void Engine(benchmark::State& state) {
         f.headless.render();
     }
     state.counters["quads"] = double(f.quads.size());
+    if (const char* shot = std::getenv("ENGINE_BENCH_SHOT")) f.headless.screenshot(shot);
 }
 
 void RawSdl(benchmark::State& state) {
