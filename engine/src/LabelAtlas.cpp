@@ -35,8 +35,9 @@ bool LabelAtlas::cellFor(char c, Rect& pixels) const {
     const int rows = texture_->pixelsHigh() / itemHeight_;
     const int index = int(static_cast<unsigned char>(c)) - int(startChar_);
     if (columns <= 0 || rows <= 0 || index < 0 || index >= columns * rows) return false;
-    pixels = Rect(float((index % columns) * itemWidth_), float((index / columns) * itemHeight_),
-                  float(itemWidth_), float(itemHeight_));
+    const int column = index % columns, row = index / columns;  // whole cells
+    pixels = Rect(float(column * itemWidth_), float(row * itemHeight_), float(itemWidth_),
+                  float(itemHeight_));
     return true;
 }
 

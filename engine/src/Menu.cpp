@@ -6,11 +6,11 @@ RefPtr<Menu> Menu::create() {
     return makeRef<Menu>();
 }
 
-RefPtr<Menu> Menu::create(std::vector<RefPtr<MenuItem>> items) {
+RefPtr<Menu> Menu::create(const std::vector<RefPtr<MenuItem>>& items) {
     RefPtr<Menu> m = create();
     if (!m) return nullptr;
-    for (auto& i : items)
-        if (i) m->addChild(std::move(i));
+    for (const auto& i : items)
+        if (i) m->addChild(i);
     return m;
 }
 

@@ -19,10 +19,10 @@ class Menu : public Layer {
     static constexpr int kHandlerPriority = -128;
 
     static RefPtr<Menu> create();
-    static RefPtr<Menu> create(std::vector<RefPtr<MenuItem>> items);
+    static RefPtr<Menu> create(const std::vector<RefPtr<MenuItem>>& items);
     static RefPtr<Menu> create(std::initializer_list<RefPtr<MenuItem>> items);
     bool init() override;
-    void addItem(RefPtr<MenuItem> item) { addChild(std::move(item)); }
+    void addItem(const RefPtr<MenuItem>& item) { addChild(item); }
 
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
