@@ -211,6 +211,41 @@ TEST_F(SdlRendererTest, RotatedAtlasFramesAndTransformedSpritesDrawUpright) {
     EXPECT_TRUE(same(at(500, 510), kBlue, 8)) << str(at(500, 510));
 }
 
+// Any output size shows the whole canvas, stretched in each direction on its own.
+TEST_F(SdlRendererTest, OtherOutputSizesStretchTheCanvasToFit) {
+    const struct { int w, h; } sizes[] = {{320, 568}, {1280, 1136}, {450, 1000}};
+    for (auto size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            auto corner = block(64, 112, kRed);  // the canvas' top-right tenth
+            corner->setPosition(640 - 32, 1136 - 56);
+            scene->addChild(corner);
+            auto turned = block(64, 112, kBlue);  // the general quad path
+            turned->setPosition(160, 284);
+            turned->setRotation(180);
+            scene->addChild(turned);
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h(size.w, size.h);
+        ASSERT_TRUE(h.start(&app_));
+        ASSERT_EQ(h.pixelsWide(), size.w);
+        // Surface pixel of a fraction of the canvas (fx right, fy down).
+        auto px = [&](float fx, float fy) { return h.pixel(int(fx * size.w), int(fy * size.h)); };
+        EXPECT_TRUE(same(px(0.95f, 0.05f), kRed)) << str(px(0.95f, 0.05f));
+        EXPECT_TRUE(same(px(0.99f, 0.01f), kRed));
+        EXPECT_TRUE(same(px(0.88f, 0.05f), Color4B{0, 0, 0, 255}));
+        EXPECT_TRUE(same(px(0.95f, 0.12f), Color4B{0, 0, 0, 255}));
+        EXPECT_TRUE(same(px(0.25f, 0.75f), kBlue)) << str(px(0.25f, 0.75f));
+        EXPECT_TRUE(same(px(0.25f, 0.66f), Color4B{0, 0, 0, 255}));
+        // A window-pixel touch lands on the same design point.
+        engine::Point p = director().convertToGL(engine::Point(0.95f * size.w, 0.05f * size.h));
+        EXPECT_NEAR(p.x, 608, 1);
+        EXPECT_NEAR(p.y, 1079.2, 1);
+    }
+}
+
 TEST_F(SdlRendererTest, ScreenshotWritesAReadablePng) {
     show([](engine::Scene& s) {
         auto red = block(640, 1136, kRed);

@@ -46,7 +46,10 @@ class Headless {
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 1136;
 
+    // The surface is the design size unless given; another size shows the
+    // whole canvas stretched to it, as a window of that size would.
     Headless();
+    Headless(int pixelsWide, int pixelsHigh);
     // Drops the Director's scenes and closes the offscreen surface.
     ~Headless();
     Headless(const Headless&) = delete;
@@ -79,6 +82,8 @@ class Headless {
     bool screenshot(const std::string& path);
     // The drawn pixel at (x, y), surface pixels from the top left.
     Color4B pixel(int x, int y);
+    int pixelsWide() const;
+    int pixelsHigh() const;
     // The scene tree as text: one node a line, indented by depth.
     std::string dump() const;
 

@@ -54,6 +54,8 @@ struct Headless::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     bool dirty = true;
     bool drawEveryFrame = false;
+    int width = kWidth;
+    int height = kHeight;
 
     void close() {
         renderer.reset();  // forgets the uploaded textures first
@@ -68,6 +70,20 @@ struct Headless::Impl {
 };
 
 Headless::Headless() : impl_(std::make_unique<Impl>()) {}
+
+Headless::Headless(int pixelsWide, int pixelsHigh) : impl_(std::make_unique<Impl>()) {
+    if (pixelsWide > 0 && pixelsHigh > 0 && pixelsWide <= 8192 && pixelsHigh <= 8192) {
+        impl_->width = pixelsWide;
+        impl_->height = pixelsHigh;
+    }
+}
+
+int Headless::pixelsWide() const {
+    return impl_->width;
+}
+int Headless::pixelsHigh() const {
+    return impl_->height;
+}
 
 Headless::~Headless() {
     if (impl_->surface) Director::getInstance().reset();
@@ -84,8 +100,8 @@ bool Headless::start(Application* app) {
         return false;
     }
     impl_->videoStarted = true;
-    impl_->surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, impl_->width, impl_->height, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     impl_->sdlRenderer = impl_->surface ? SDL_CreateSoftwareRenderer(impl_->surface) : nullptr;
     if (!impl_->sdlRenderer) {
         log("cannot make the offscreen surface: %s", SDL_GetError());
@@ -97,7 +113,7 @@ bool Headless::start(Application* app) {
     Clock::getInstance().reset();
     clearRecentLogLines();
     AudioEngine::getInstance().clearRecentEvents();
-    director.setFrameSize(kWidth, kHeight);
+    director.setFrameSize(impl_->width, impl_->height);
     impl_->renderer = std::make_unique<SdlRenderer>(impl_->sdlRenderer, director.getWinSize());
     impl_->app = app;
     impl_->dirty = true;
@@ -208,7 +224,7 @@ bool Headless::screenshot(const std::string& path) {
 
 Color4B Headless::pixel(int x, int y) {
     Color4B c;
-    if (!impl_->renderer || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return c;
+    if (!impl_->renderer || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height) return c;
     if (impl_->dirty) render();
     SDL_Surface* s = impl_->surface;
     const auto* row = static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * s->pitch;
