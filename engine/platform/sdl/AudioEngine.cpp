@@ -55,6 +55,7 @@ bool openMixer() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    Mix_AllocateChannels(16);  // room for a burst of button and sorting sounds
     s.opened = true;
     return true;
 }
