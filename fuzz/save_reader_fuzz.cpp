@@ -7,6 +7,7 @@
 #include "PauseData.h"
 #include "SaveCrypt.h"
 #include "SaveRecord.h"
+
 #include "engine/Log.h"
 
 #include <cstddef>

@@ -8,8 +8,9 @@
 #include "NodeCur.h"
 #include "XmlEncrypt.h"
 #include "XmlManager.h"
-#include "engine/Log.h"
 #include "rijndael.h"
+
+#include "engine/Log.h"
 
 #include <cstddef>
 #include <cstdint>
