@@ -162,4 +162,37 @@ TEST(GameWordLists, PassTheCheckerWithFortyLevelsEach) {
     EXPECT_EQ(seasons[1].levels.size(), 40u);
 }
 
+// The tables the build made from those lists, read as the game reads them.
+TEST_F(WordTablesToolTest, BuiltTablesHoldFortyFullLevelsPerSeason) {
+    const std::string built = std::string(SORTFALL_BUILT_RESOURCES) + "/data/";
+    if (!fs::exists(built + "modle.xml")) GTEST_SKIP() << "no word tables built";
+    engine::FileUtils::getInstance().setSearchPaths({std::string(SORTFALL_BUILT_RESOURCES) + "/"});
+    XmlManager xml(gametest::tableKey());
+    LoadWordModleXML words;
+    words.loadWordXml();
+    ASSERT_EQ(words.getbWordModleVec().size(), 40u);
+    ASSERT_EQ(words.getbWordModleVec1().size(), 40u);
+    srand48(11);
+    for (int set = 0; set < 2; ++set) {
+        for (int lv = 0; lv < 40; ++lv) {
+            const ModleFindWord row =
+                set == 0 ? words.getModleFindWord(lv) : words.getModleFindWord1(lv);
+            EXPECT_FALSE(row.ModleKeyWords.empty()) << set << "/" << lv;
+            std::set<int> smallNums;
+            std::set<int> flags;
+            for (int i = 0; i < 400; ++i) {
+                const ModleFindWordInfo w = set == 0 ? words.getModleFindWordInfo(lv, 0)
+                                                     : words.getModleFindWordInfo1(lv, 0);
+                ASSERT_FALSE(w.details.empty()) << set << "/" << lv;
+                ASSERT_GT(w.num, 40 * lv);
+                ASSERT_LE(w.num, 40 * lv + 40);
+                smallNums.insert(w.smallNum);
+                flags.insert(w.checkFlag);
+            }
+            EXPECT_GT(smallNums.size(), 30u) << set << "/" << lv;
+            EXPECT_EQ(flags, (std::set<int>{0, 1})) << set << "/" << lv;
+        }
+    }
+}
+
 }  // namespace
