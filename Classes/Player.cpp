@@ -54,7 +54,15 @@ Player::~Player() {
 void Player::load() {
     bool ok = false;
     std::vector<unsigned char> bytes = engine::FileUtils::getInstance().getFileData(path_, &ok);
-    if (!ok || bytes.empty()) {
+    if (!ok) {
+        // Something is there but cannot be read: keep it rather than let the next
+        // save replace it.
+        struct stat st;
+        if (::lstat(path_.c_str(), &st) == 0) keepAside("cannot be read");
+        newPlayer();
+        return;
+    }
+    if (bytes.empty()) {
         newPlayer();
         return;
     }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -394,6 +395,24 @@ TEST_F(PlayerTest, UnsoundFilesAreKeptAsideAndANewPlayerStarts) {
     }
 }
 
+TEST_F(PlayerTest, UnreadableSaveIsKeptAsideToo) {
+    fs::create_directories(savePath() + "/inside");
+    auto p = open();
+    EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 1);
+    const std::vector<std::string> aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(aside[0] + "/inside"));
+    EXPECT_TRUE(logged("cannot be read"));
+    EXPECT_TRUE(p->saveData());
+}
+
+TEST_F(PlayerTest, EmptySaveIsANewPlayerWithoutKeepingAside) {
+    gametest::writeText(savePath(), "");
+    auto p = open();
+    EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 1);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
 // Golden save files made with the default profile key; any change in the
 // bytes of the format shows here. SORTFALL_WRITE_FIXTURES=1 writes them anew.
 class GoldenSaveTest : public PlayerTest {
@@ -484,6 +503,7 @@ TEST_F(PlayerTest, KilledWhileSavingLeavesACompleteProfile) {
     std::uniform_int_distribution<int> delayUs(0, 4000);
     std::uint64_t best = 0;
     const int kills = 200;
+    int killedMidSave = 0;
     for (int round = 0; round < kills; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -509,6 +529,7 @@ TEST_F(PlayerTest, KilledWhileSavingLeavesACompleteProfile) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        if (fs::exists(savePath() + ".tmp")) ++killedMidSave;
 
         clearLines();
         auto p = open();
@@ -527,6 +548,8 @@ TEST_F(PlayerTest, KilledWhileSavingLeavesACompleteProfile) {
         p.reset();  // saves the same profile again
     }
     EXPECT_GT(best, 0u);
+    std::printf("kills that left a half-done save behind: %d of %d\n", killedMidSave, kills);
+    EXPECT_GT(killedMidSave, 0);  // the kills did land inside saves
 }
 
 }  // namespace
