@@ -53,6 +53,7 @@ struct Item {
 struct Section {
     std::string title;
     std::vector<Item> items;
+    bool broken = false;  // the atlas's table or texture could not be read
 };
 
 SurfacePtr rgba(SurfacePtr s) {
@@ -126,7 +127,7 @@ xmlNode* dictValue(xmlNode* dict, const char* key) {
 }
 
 Section atlasSection(const fs::path& plist) {
-    Section section{plist.filename().string(), {}};
+    Section section{plist.filename().string(), {}, false};
     const std::string path = plist.string();
     DocPtr doc(xmlReadFile(path.c_str(), nullptr,
                            XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
@@ -136,6 +137,7 @@ Section atlasSection(const fs::path& plist) {
     xmlNode* meta = named(top, "dict") ? dictValue(top, "metadata") : nullptr;
     if (!named(frames, "dict")) {
         section.title += "  (cannot read its frame table)";
+        section.broken = true;
         return section;
     }
     std::string textureName = plist.stem().string() + ".png";
@@ -144,6 +146,7 @@ Section atlasSection(const fs::path& plist) {
         rgba(SurfacePtr(IMG_Load((plist.parent_path() / textureName).string().c_str())));
     if (!texture) {
         section.title += "  (texture " + textureName + " missing)";
+        section.broken = true;
         return section;
     }
     section.title += "  (" + textureName + ", " + std::to_string(texture->w) + " x " +
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
     std::sort(plists.begin(), plists.end());
 
     std::vector<Section> sections;
-    Section loose{"Pictures", {}};
+    Section loose{"Pictures", {}, false};
     for (const auto& p : pngs) {
         fs::path plist = p;
         plist.replace_extension(".plist");
@@ -283,7 +286,9 @@ int main(int argc, char** argv) {
     int y = kGap;
     int problems = 0;
     for (const auto& s : sections) {
-        fill(*sheet, 0, y, width, kHeader - 6, 27, 35, 64);
+        if (s.broken) ++problems;
+        fill(*sheet, 0, y, width, kHeader - 6, s.broken ? 255 : 27, s.broken ? 107 : 35,
+             s.broken ? 90 : 64);
         drawText(*sheet, bold.get(), s.title + "  -  " + std::to_string(s.items.size()), kGap,
                  y + 6, width - 2 * kGap, SDL_Color{255, 244, 220, 255});
         y += kHeader;
