@@ -4,6 +4,7 @@
 // touch drivers that speak in design units; and a tiny BMP writer for real
 // picture files in a temporary folder.
 
+#include "TestPictures.h"
 #include <unistd.h>
 
 #include "engine/Clock.h"
@@ -136,42 +137,9 @@ class EngineTest : public ::testing::Test {
     // A w x h picture whose pixel (x, y), counted from the top left, is colour(x, y).
     std::string writeBmpWith(const std::string& name, int w, int h,
                              const std::function<engine::Color3B(int, int)>& colour) {
-        const int rowBytes = (w * 3 + 3) / 4 * 4;
-        const std::uint32_t pixelBytes = std::uint32_t(rowBytes * h);
-        std::string f;
-        auto put16 = [&](std::uint32_t v) {
-            f.push_back(char(v & 0xff));
-            f.push_back(char((v >> 8) & 0xff));
-        };
-        auto put32 = [&](std::uint32_t v) {
-            put16(v & 0xffff);
-            put16(v >> 16);
-        };
-        f += "BM";
-        put32(54 + pixelBytes);
-        put32(0);
-        put32(54);
-        put32(40);
-        put32(std::uint32_t(w));
-        put32(std::uint32_t(h));
-        put16(1);
-        put16(24);
-        put32(0);
-        put32(pixelBytes);
-        put32(2835);
-        put32(2835);
-        put32(0);
-        put32(0);
-        for (int y = h - 1; y >= 0; --y) {  // BMP rows run bottom up
-            for (int x = 0; x < w; ++x) {
-                const engine::Color3B c = colour(x, y);
-                f.push_back(char(c.b));
-                f.push_back(char(c.g));
-                f.push_back(char(c.r));
-            }
-            for (int p = w * 3; p < rowBytes; ++p) f.push_back('\0');
-        }
-        return writeFile(name, f);
+        const auto path = tempDir() / name;
+        writePatternBmp(path, w, h, colour);
+        return path.string();
     }
 
     std::vector<std::string> logLines;
