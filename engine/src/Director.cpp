@@ -30,6 +30,11 @@ Director::Director() {
 Director::~Director() {
     // The scenes go while the scheduler and dispatcher still exist. Other
     // caches may be gone already at program exit, so they are left alone.
+    dropScenes();
+    g_alive = false;
+}
+
+void Director::dropScenes() {
     RefPtr<Scene> old = std::move(running_);
     next_.reset();
     if (old) {
@@ -39,7 +44,6 @@ Director::~Director() {
     old.reset();
     dispatcher_.clear();
     scheduler_.clear();
-    g_alive = false;
 }
 
 bool Director::isAlive() {
@@ -218,15 +222,7 @@ void Director::reset() {
     fade_ = Fade::None;
     fadeElapsed_ = 0.0;
     touchDown_ = false;
-    RefPtr<Scene> old = std::move(running_);
-    next_.reset();
-    if (old) {
-        old->onExit();
-        old->cleanup();
-    }
-    old.reset();
-    dispatcher_.clear();
-    scheduler_.clear();
+    dropScenes();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AnimationCache::getInstance().removeAll();
     design_ = Size(640.f, 1136.f);

@@ -76,6 +76,9 @@ class Director {
     ~Director();
     enum class Fade { None, Out, In };
     void swapScenes();
+    // Exits and releases the running and pending scenes, then empties the
+    // dispatcher and scheduler.
+    void dropScenes();
     void cancelTouch();
 
     // Declared first so they outlast the scenes when the Director goes.
