@@ -5,23 +5,12 @@
 // launch from six plain XML files; read-only afterwards, and every getter
 // answers a copy. A level index outside the tables answers an empty row.
 
+#include "ModleFindWord.h"
+#include "ModleFindWordInfo.h"
 #include "Singleton.h"
 
 #include <string>
 #include <vector>
-
-struct ModleFindWord {
-    int num = 0;
-    std::string ModleKeyWords;
-    int canTranslate = 0;
-};
-
-struct ModleFindWordInfo {
-    int num = 0;
-    int smallNum = 0;
-    int checkFlag = 0;
-    std::string details;
-};
 
 class LoadWordModleXML : public Singleton<LoadWordModleXML> {
   public:
