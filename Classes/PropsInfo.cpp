@@ -3,12 +3,13 @@
 #include "NodeCur.h"
 #include "XmlManager.h"
 
+#include "engine/Clock.h"
+
 #include <cstdlib>
-#include <ctime>
 
 PropsInfo::PropsInfo() {
     rows_.clear();
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(static_cast<long>(engine::Clock::getInstance().wallSeconds()));
     initInfo();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tool-time table (data/propinfo.xml, encrypted): for a prop type and a
 // tool level, how many seconds the tool stays active. Its constructor seeds the
-// game's one random sequence (srand48 with the time in seconds) and reads the
+// game's one random sequence (srand48 with the engine clock's wall second) and reads the
 // table, so XmlManager must exist first.
 
 #include "Singleton.h"

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     options.title = "Sortfall";
+    // Before the application object: its managers seed the random sequence
+    // from the wall clock.
+    engine::prepareRun(options);
     AppDelegate app;
     return engine::runApplication(app, options);
 }

@@ -25,12 +25,19 @@ void Clock::advance(double seconds) {
 void Clock::setWallBase(std::int64_t epochSeconds) {
     wallBase_ = epochSeconds;
     hasWallBase_ = true;
+    baseWasSet_ = true;
 }
 
 void Clock::reset() {
     now_ = 0.0;
     hasWallBase_ = false;
+    baseWasSet_ = false;
     wallBase_ = 0;
+}
+
+void Clock::restart() {
+    now_ = 0.0;
+    if (!baseWasSet_) hasWallBase_ = false;
 }
 
 }  // namespace engine

@@ -197,4 +197,12 @@ TEST_F(DirectorTest, ClockGivesFrameTimeAndWholeWallSeconds) {
     clock.advance(49.5);
     EXPECT_EQ(clock.wallSeconds(), 1050);
     EXPECT_NEAR(clock.now(), 50.5, 1e-6);
+
+    // A restart (the offscreen driver starting) keeps a chosen wall second;
+    // a reset forgets it and takes the real time again.
+    clock.restart();
+    EXPECT_EQ(clock.now(), 0.0);
+    EXPECT_EQ(clock.wallSeconds(), 1000);
+    clock.reset();
+    EXPECT_GT(clock.wallSeconds(), 1000);
 }

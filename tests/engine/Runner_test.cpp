@@ -46,6 +46,9 @@ TEST(RunOptionsTest, GoodCommandLines) {
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.script.empty());
 
+    ASSERT_TRUE(parse({"--clock", "1700000000"}, o, error));
+    EXPECT_EQ(o.wallClock, 1700000000);
+
     ASSERT_TRUE(parse({"-h"}, o, error));
     EXPECT_TRUE(o.help);
     EXPECT_NE(engine::runOptionsHelp("thegame").find("--headless"), std::string::npos);
@@ -56,12 +59,22 @@ TEST(RunOptionsTest, BadCommandLinesSayWhy) {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},     {{"--window"}, "--window needs"},
-        {{"--window", "450"}, "--window needs"},     {{"--window", "0x800"}, "--window needs"},
-        {{"--window", "x800"}, "--window needs"},    {{"--window", "-4x8"}, "--window needs"},
-        {{"--window", "99999x8"}, "--window needs"}, {{"--script"}, "--script needs"},
-        {{"--script="}, "--script needs"},           {{"--data-dir"}, "--data-dir needs"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--window"}, "--window needs"},
+        {{"--window", "450"}, "--window needs"},
+        {{"--window", "0x800"}, "--window needs"},
+        {{"--window", "x800"}, "--window needs"},
+        {{"--window", "-4x8"}, "--window needs"},
+        {{"--window", "99999x8"}, "--window needs"},
+        {{"--script"}, "--script needs"},
+        {{"--script="}, "--script needs"},
+        {{"--data-dir"}, "--data-dir needs"},
         {{"--headless=yes"}, "unknown option"},
+        {{"--clock"}, "--clock needs"},
+        {{"--clock", "0"}, "--clock needs"},
+        {{"--clock", "-5"}, "--clock needs"},
+        {{"--clock=12.5"}, "--clock needs"},
+        {{"--clock", "99999999999999999999"}, "--clock needs"},
     };
     for (const auto& c : cases) {
         RunOptions o;

@@ -5,6 +5,12 @@
 #include "GameTestUtil.h"
 #include "XmlManager.h"
 
+#include "engine/Clock.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 class PropsInfoTest : public gametest::DataTest {
@@ -62,3 +68,23 @@ TEST_F(PropsInfoTest, ShippedTableGivesThePassCardATimeForLevelsOneToThree) {
 }
 
 }  // namespace
+
+// The random sequence starts from the engine clock's wall second, so a run
+// started at a chosen second (--clock) draws the same words every time.
+TEST_F(PropsInfoTest, SeedsTheRandomSequenceFromTheEngineClock) {
+    engine::Clock& clock = engine::Clock::getInstance();
+    auto firstDraws = [&](std::int64_t second) {
+        clock.reset();
+        clock.setWallBase(second);
+        PropsInfo props;
+        std::vector<long> draws;
+        for (int i = 0; i < 4; ++i) draws.push_back(lrand48());
+        return draws;
+    };
+    const std::vector<long> a = firstDraws(1700000000);
+    EXPECT_EQ(firstDraws(1700000000), a);
+    EXPECT_NE(firstDraws(1700000001), a);
+    srand48(1700000000);
+    EXPECT_EQ(lrand48(), a[0]);
+    clock.reset();
+}

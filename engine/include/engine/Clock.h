@@ -18,12 +18,16 @@ class Clock {
     void setWallBase(std::int64_t epochSeconds);
     // Back to 0 elapsed; the wall base is taken again on next use (tests).
     void reset();
+    // Back to 0 elapsed, keeping a wall base given by setWallBase (a run
+    // started at a chosen second); otherwise like reset.
+    void restart();
 
   private:
     Clock() = default;
     double now_ = 0.0;
     mutable bool hasWallBase_ = false;
     mutable std::int64_t wallBase_ = 0;
+    bool baseWasSet_ = false;
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #pragma once
 // The desktop entry: command-line options, then either a window (real clock,
 // frames paced by the animation interval) or the offscreen driver reading a
-// script. main() creates the Application, parses the options and calls
-// runApplication.
+// script. main() parses the options, calls prepareRun, creates the
+// Application and calls runApplication.
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -15,15 +16,22 @@ struct RunOptions {
     std::string script;     // --script FILE; headless without it reads stdin
     int windowWidth = 0;    // --window WxH; 0: fit the screen at 640:1136
     int windowHeight = 0;
-    bool fullscreen = false;  // --fullscreen
-    std::string dataDir;      // --data-dir DIR: the writable folder
-    bool help = false;        // --help / -h
-    std::string title;        // the window title; the program's name by default
+    bool fullscreen = false;     // --fullscreen
+    std::string dataDir;         // --data-dir DIR: the writable folder
+    std::int64_t wallClock = 0;  // --clock EPOCH: the wall clock's first second
+    bool help = false;           // --help / -h
+    std::string title;           // the window title; the program's name by default
 };
 
 // False with a message for unknown options or bad values.
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
 std::string runOptionsHelp(const std::string& program);
+
+// Applies what must hold before the Application is built: the writable
+// folder and the wall clock's start, so that a run given --clock draws the same
+// random sequence every time. runApplication applies them again, which also
+// makes the settings store read its file anew from that folder.
+void prepareRun(const RunOptions& options);
 
 // Runs until the Director's end is requested (window closed, script done).
 // 0 on success; non-zero when the window cannot open, the launch hook fails

@@ -110,7 +110,7 @@ bool Headless::start(Application* app) {
     }
     Director& director = Director::getInstance();
     director.reset();
-    Clock::getInstance().reset();
+    Clock::getInstance().restart();
     clearRecentLogLines();
     AudioEngine::getInstance().clearRecentEvents();
     director.setFrameSize(impl_->width, impl_->height);

@@ -357,6 +357,16 @@ bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
                 return false;
             }
             options.dataDir = value;
+        } else if (arg == "--clock") {
+            char* end = nullptr;
+            errno = 0;
+            const long long epoch = takeValue() ? std::strtoll(value.c_str(), &end, 10) : 0;
+            if (end == nullptr || end == value.c_str() || *end != '\0' || errno != 0 ||
+                epoch <= 0) {
+                error = "--clock needs a positive number of seconds since 1970";
+                return false;
+            }
+            options.wallClock = epoch;
         } else {
             error = "unknown option " + arg + " (try --help)";
             return false;
@@ -371,6 +381,7 @@ std::string runOptionsHelp(const std::string& program) {
            "  --window WxH      window size in pixels (default: fits the screen)\n"
            "  --fullscreen      start full screen (F11 or Alt+Enter toggles)\n"
            "  --data-dir DIR    folder for settings and saves\n"
+           "  --clock EPOCH     start the wall clock at EPOCH (repeatable scripted runs)\n"
            "  --headless        run offscreen, reading a script from stdin\n"
            "  --script FILE     run offscreen, reading the script FILE\n"
            "  --help            this text\n"
@@ -378,11 +389,16 @@ std::string runOptionsHelp(const std::string& program) {
            "key.\n";
 }
 
-int runApplication(Application& app, const RunOptions& options) {
+void prepareRun(const RunOptions& options) {
     if (!options.dataDir.empty()) {
         FileUtils::getInstance().setWritablePath(options.dataDir);
         UserDefault::getInstance().reset();
     }
+    if (options.wallClock > 0) Clock::getInstance().setWallBase(options.wallClock);
+}
+
+int runApplication(Application& app, const RunOptions& options) {
+    prepareRun(options);
     return options.headless ? runHeadless(app, options) : runWindow(app, options);
 }
 
