@@ -7,7 +7,10 @@
 
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Layer.h"
 #include "engine/UserDefault.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -190,6 +193,107 @@ TEST_F(RunApplicationTest, WindowLoopPacesFramesAndEndsWhenAsked) {
     EXPECT_EQ(frameSteps, 12);
     EXPECT_GE(seconds, 10.0 / 60.0) << "frames are paced by the animation interval";
     EXPECT_GE(engine::Clock::getInstance().now(), 10.0 / 60.0) << "the clock follows real time";
+
+    setenv("SDL_VIDEODRIVER", savedDriver.empty() ? "dummy" : savedDriver.c_str(), 1);
+}
+
+// The window's input, as SDL delivers it: the left button is the finger, in
+// window points mapped to design units with y up; Esc and Backspace are the
+// back key; minimise and restore are the background and foreground hooks.
+// Runs only where a display is at hand.
+TEST_F(RunApplicationTest, WindowInputReachesTheGameInDesignUnits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X11 and D-Bus client libraries leak at exit, which fails a sanitizer run";
+#endif
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    struct Recorder : engine::Layer {
+        std::vector<std::string> seen;
+        bool onTouchBegan(engine::Touch& t) override {
+            seen.push_back(describe("began", t.getLocation()));
+            return true;
+        }
+        void onTouchMoved(engine::Touch& t) override {
+            seen.push_back(describe("moved", t.getLocation()));
+        }
+        void onTouchEnded(engine::Touch& t) override {
+            seen.push_back(describe("ended", t.getLocation()));
+        }
+        void onBackKey() override { seen.push_back("back"); }
+        static std::string describe(const char* what, engine::Point p) {
+            return std::string(what) + " " + std::to_string(int(std::lround(p.x))) + "," +
+                   std::to_string(int(std::lround(p.y)));
+        }
+    };
+    engine::RefPtr<Recorder> layer(new Recorder);
+    layer->init();
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    };
+    auto key = [&](SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        push(e);
+    };
+    auto window = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    };
+
+    enginetest::TestApp app;
+    int frame = 0;
+    app.onLaunch = [&] {
+        auto scene = engine::Scene::create();
+        scene->addChild(layer);
+        scene->schedule("input", [&](float) {
+            switch (++frame) {
+                case 2:  // a 320 x 568 window: half the design size
+                    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+                    mouse(SDL_MOUSEMOTION, 0, 0);
+                    mouse(SDL_MOUSEBUTTONUP, 320, 568);
+                    key(SDLK_ESCAPE);
+                    key(SDLK_BACKSPACE);
+                    break;
+                case 4:
+                    window(SDL_WINDOWEVENT_MINIMIZED);
+                    window(SDL_WINDOWEVENT_RESTORED);
+                    break;
+                case 6:
+                    director().end();
+                    break;
+            }
+        });
+        director().runWithScene(scene);
+        return true;
+    };
+    RunOptions o;
+    o.windowWidth = 320;
+    o.windowHeight = 568;
+    EXPECT_EQ(engine::runApplication(app, o), 0);
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"began 320,568", "moved 0,1136", "ended 640,0",
+                                                     "back", "back"}));
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
 
     setenv("SDL_VIDEODRIVER", savedDriver.empty() ? "dummy" : savedDriver.c_str(), 1);
 }

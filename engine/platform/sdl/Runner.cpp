@@ -192,9 +192,14 @@ class WindowLoop {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
                         minimised_ = true;
                         goBackground();
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        // X11 hides and shows a new window once while mapping
+                        // it, so a hidden window only stops drawing; minimising
+                        // is what sends the game to the background.
+                        minimised_ = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
