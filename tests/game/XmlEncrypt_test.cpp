@@ -4,8 +4,7 @@
 #include "XmlEncrypt.h"
 
 #include "GameTestUtil.h"
-
-#include <openssl/evp.h>
+#include "OpenSslAes.h"
 
 #include <cstring>
 #include <vector>
@@ -14,17 +13,7 @@ namespace {
 
 std::vector<unsigned char> aes256(const unsigned char key[32], const std::vector<unsigned char>& in,
                                   bool enc) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_256_ecb(), nullptr, key, nullptr, enc ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    std::vector<unsigned char> out(in.size() + 16);
-    int n = 0;
-    int tail = 0;
-    EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
-    EVP_CipherFinal_ex(ctx, out.data() + n, &tail);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(static_cast<std::size_t>(n + tail));
-    return out;
+    return gametest::opensslEcb(key, 256, in, enc);
 }
 
 // The derivation written out with OpenSSL's cipher: A = 0, B = first chunk;

@@ -3,10 +3,10 @@
 
 #include "rijndael.h"
 
+#include "OpenSslAes.h"
 #include "SaveCrypt.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstdint>
 #include <random>
@@ -23,24 +23,10 @@ std::vector<unsigned char> hex(const std::string& h) {
     return out;
 }
 
-const EVP_CIPHER* ecb(int bits) {
-    return bits == 128 ? EVP_aes_128_ecb() : bits == 192 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
-}
-
 // OpenSSL's ECB over whole blocks, no padding.
 std::vector<unsigned char> reference(const std::vector<unsigned char>& key, int bits,
                                      const std::vector<unsigned char>& in, bool enc) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, ecb(bits), nullptr, key.data(), nullptr, enc ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    std::vector<unsigned char> out(in.size() + 16);
-    int n = 0;
-    int tail = 0;
-    EVP_CipherUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
-    EVP_CipherFinal_ex(ctx, out.data() + n, &tail);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(static_cast<std::size_t>(n + tail));
-    return out;
+    return gametest::opensslEcb(key.data(), bits, in, enc);
 }
 
 // Runs each test with the table code and, where the processor has them, the
