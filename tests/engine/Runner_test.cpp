@@ -163,16 +163,31 @@ TEST_F(RunApplicationTest, WindowWithoutADisplayExplainsHeadless) {
     if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
-// Runs only where a display is at hand (DISPLAY set, e.g. under Xvfb).
-TEST_F(RunApplicationTest, WindowLoopPacesFramesAndEndsWhenAsked) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+// Tests of a real window: they run only where a display is at hand (DISPLAY
+// set, e.g. under Xvfb), on SDL's X11 driver, which is put back afterwards.
+class WindowTest : public RunApplicationTest {
+  protected:
+    void SetUp() override {
+        RunApplicationTest::SetUp();
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the X11 and D-Bus client libraries leak at exit, which fails a sanitizer run";
+        GTEST_SKIP() << "the X11 and D-Bus client libraries leak at exit, which fails a sanitizer "
+                        "run";
 #endif
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    std::string savedDriver = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        savedDriver_ = driver ? driver : "";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override {
+        setenv("SDL_VIDEODRIVER", savedDriver_.empty() ? "dummy" : savedDriver_.c_str(), 1);
+        RunApplicationTest::TearDown();
+    }
 
+  private:
+    std::string savedDriver_;
+};
+
+TEST_F(WindowTest, LoopPacesFramesAndEndsWhenAsked) {
     enginetest::TestApp app;
     int frameSteps = 0;
     app.onLaunch = [&] {
@@ -193,23 +208,12 @@ TEST_F(RunApplicationTest, WindowLoopPacesFramesAndEndsWhenAsked) {
     EXPECT_EQ(frameSteps, 12);
     EXPECT_GE(seconds, 10.0 / 60.0) << "frames are paced by the animation interval";
     EXPECT_GE(engine::Clock::getInstance().now(), 10.0 / 60.0) << "the clock follows real time";
-
-    setenv("SDL_VIDEODRIVER", savedDriver.empty() ? "dummy" : savedDriver.c_str(), 1);
 }
 
 // The window's input, as SDL delivers it: the left button is the finger, in
 // window points mapped to design units with y up; Esc and Backspace are the
 // back key; minimise and restore are the background and foreground hooks.
-// Runs only where a display is at hand.
-TEST_F(RunApplicationTest, WindowInputReachesTheGameInDesignUnits) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the X11 and D-Bus client libraries leak at exit, which fails a sanitizer run";
-#endif
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    std::string savedDriver = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-
+TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
     struct Recorder : engine::Layer {
         std::vector<std::string> seen;
         bool onTouchBegan(engine::Touch& t) override {
@@ -294,8 +298,6 @@ TEST_F(RunApplicationTest, WindowInputReachesTheGameInDesignUnits) {
                                                      "back", "back"}));
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
-
-    setenv("SDL_VIDEODRIVER", savedDriver.empty() ? "dummy" : savedDriver.c_str(), 1);
 }
 
 }  // namespace
