@@ -4,7 +4,7 @@
 // the library loads, so the program re-runs itself with OPENSSL_ia32cap set to
 // switch off OpenSSL's AES instructions and its SSSE3 (vector permute) path.
 
-#include "rijndael.h"
+#include "tables/rijndael.h"
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>

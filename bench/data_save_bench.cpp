@@ -4,7 +4,7 @@
 // fsync added, with both ratios. SORTFALL_BENCH_DIR picks the disk (default:
 // the current folder).
 
-#include "Player.h"
+#include "profile/Player.h"
 #include <fcntl.h>
 #include <unistd.h>
 

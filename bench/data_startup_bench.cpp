@@ -3,11 +3,11 @@
 // application's constructor and launch do. Goal: 15 ms or less.
 
 #include "BuildSettings.h"
-#include "LoadWordModleXML.h"
-#include "Player.h"
-#include "PropsInfo.h"
+#include "tables/LoadWordModleXML.h"
+#include "profile/Player.h"
+#include "tables/PropsInfo.h"
 #include "TableCipher.h"
-#include "XmlManager.h"
+#include "tables/XmlManager.h"
 #include <unistd.h>
 
 #include "engine/FileUtils.h"

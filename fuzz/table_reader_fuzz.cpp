@@ -5,10 +5,10 @@
 // column read as text, int and float.
 
 #include "BuildSettings.h"
-#include "NodeCur.h"
-#include "XmlEncrypt.h"
-#include "XmlManager.h"
-#include "rijndael.h"
+#include "tables/NodeCur.h"
+#include "tables/XmlEncrypt.h"
+#include "tables/XmlManager.h"
+#include "tables/rijndael.h"
 
 #include "engine/Log.h"
 

@@ -1,7 +1,7 @@
 // The desktop entry: the game's application object, the command-line options,
 // then the window or the headless driver until the game ends.
 
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include "engine/Runner.h"
 

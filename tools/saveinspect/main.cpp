@@ -9,8 +9,8 @@
 // a sound profile, 2 for bad arguments.
 
 #include "BuildSettings.h"
-#include "PauseData.h"
-#include "SaveRecord.h"
+#include "round/PauseData.h"
+#include "profile/SaveRecord.h"
 #include "player.pb.h"
 
 #include <cinttypes>

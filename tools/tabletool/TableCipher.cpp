@@ -1,7 +1,7 @@
 #include "TableCipher.h"
 
-#include "XmlEncrypt.h"
-#include "rijndael.h"
+#include "tables/XmlEncrypt.h"
+#include "tables/rijndael.h"
 
 #include <cstdint>
 #include <random>

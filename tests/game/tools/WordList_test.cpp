@@ -4,8 +4,8 @@
 #include "WordList.h"
 
 #include "GameTestUtil.h"
-#include "LoadWordModleXML.h"
-#include "XmlManager.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/XmlManager.h"
 
 #include <cstdlib>
 #include <filesystem>

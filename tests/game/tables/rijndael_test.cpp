@@ -1,10 +1,10 @@
 // The block cipher: the standard's known answers, and agreement with OpenSSL
 // on random keys and blocks, for the table code and the AES instructions.
 
-#include "rijndael.h"
+#include "tables/rijndael.h"
 
 #include "OpenSslAes.h"
-#include "SaveCrypt.h"
+#include "profile/SaveCrypt.h"
 
 #include <gtest/gtest.h>
 

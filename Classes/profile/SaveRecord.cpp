@@ -1,6 +1,6 @@
-#include "SaveRecord.h"
+#include "profile/SaveRecord.h"
 
-#include "SaveCrypt.h"
+#include "profile/SaveCrypt.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "NodeCur.h"
+#include "tables/NodeCur.h"
 
 #include <cmath>
 #include <cstdlib>

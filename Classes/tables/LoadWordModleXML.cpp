@@ -1,7 +1,7 @@
-#include "LoadWordModleXML.h"
+#include "tables/LoadWordModleXML.h"
 
-#include "NodeCur.h"
-#include "XmlManager.h"
+#include "tables/NodeCur.h"
+#include "tables/XmlManager.h"
 
 #include "engine/Log.h"
 

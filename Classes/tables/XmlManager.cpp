@@ -1,6 +1,6 @@
-#include "XmlManager.h"
+#include "tables/XmlManager.h"
 
-#include "XmlEncrypt.h"
+#include "tables/XmlEncrypt.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

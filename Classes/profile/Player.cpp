@@ -1,10 +1,10 @@
-#include "Player.h"
+#include "profile/Player.h"
 
 #include "BuildSettings.h"
-#include "NodeCur.h"
-#include "SaveCrypt.h"
-#include "SaveRecord.h"
-#include "XmlManager.h"
+#include "tables/NodeCur.h"
+#include "profile/SaveCrypt.h"
+#include "profile/SaveRecord.h"
+#include "tables/XmlManager.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

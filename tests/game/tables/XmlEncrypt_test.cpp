@@ -1,7 +1,7 @@
 // Key derivation and the layout of encrypted table files, checked against
 // OpenSSL's AES.
 
-#include "XmlEncrypt.h"
+#include "tables/XmlEncrypt.h"
 
 #include "GameTestUtil.h"
 #include "OpenSslAes.h"

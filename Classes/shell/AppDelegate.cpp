@@ -1,10 +1,10 @@
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include "BuildSettings.h"
-#include "LoadWordModleXML.h"
-#include "Player.h"
-#include "PropsInfo.h"
-#include "XmlManager.h"
+#include "tables/LoadWordModleXML.h"
+#include "profile/Player.h"
+#include "tables/PropsInfo.h"
+#include "tables/XmlManager.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

@@ -5,7 +5,7 @@
 // is valid only while its file is the current one. It also owns the
 // XmlEncrypt that holds the derived table key.
 
-#include "Singleton.h"
+#include "shell/Singleton.h"
 
 #include <libxml/tree.h>
 

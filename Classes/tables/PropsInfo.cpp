@@ -1,7 +1,7 @@
-#include "PropsInfo.h"
+#include "tables/PropsInfo.h"
 
-#include "NodeCur.h"
-#include "XmlManager.h"
+#include "tables/NodeCur.h"
+#include "tables/XmlManager.h"
 
 #include "engine/Clock.h"
 

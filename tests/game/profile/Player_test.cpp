@@ -2,14 +2,14 @@
 // props, tools, score and snapshot, unsound files, and saving that survives a
 // kill at any moment.
 
-#include "Player.h"
+#include "profile/Player.h"
 
 #include "BuildSettingsDefaults.h"
 #include "GameTestUtil.h"
-#include "PropsInfo.h"
-#include "SaveCrypt.h"
-#include "SaveRecord.h"
-#include "XmlManager.h"
+#include "tables/PropsInfo.h"
+#include "profile/SaveCrypt.h"
+#include "profile/SaveRecord.h"
+#include "tables/XmlManager.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
-#include "SaveCrypt.h"
+#include "profile/SaveCrypt.h"
 
-#include "rijndael.h"
+#include "tables/rijndael.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // The application object: which managers exist when, what launch sets up, and
 // the background and foreground hooks.
 
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include "GameTestUtil.h"
-#include "LoadWordModleXML.h"
-#include "Player.h"
-#include "PropsInfo.h"
-#include "SaveRecord.h"
-#include "XmlEncrypt.h"
-#include "XmlManager.h"
+#include "tables/LoadWordModleXML.h"
+#include "profile/Player.h"
+#include "tables/PropsInfo.h"
+#include "profile/SaveRecord.h"
+#include "tables/XmlEncrypt.h"
+#include "tables/XmlManager.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

@@ -1,9 +1,9 @@
 // The tool-time table.
 
-#include "PropsInfo.h"
+#include "tables/PropsInfo.h"
 
 #include "GameTestUtil.h"
-#include "XmlManager.h"
+#include "tables/XmlManager.h"
 
 #include "engine/Clock.h"
 

@@ -2,8 +2,8 @@
 // what an index outside the tables answers.
 
 #include "GameTestUtil.h"
-#include "LoadWordModleXML.h"
-#include "XmlManager.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/XmlManager.h"
 
 #include <cstdlib>
 #include <set>

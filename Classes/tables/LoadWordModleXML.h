@@ -5,9 +5,9 @@
 // launch from six plain XML files; read-only afterwards, and every getter
 // answers a copy. A level index outside the tables answers an empty row.
 
-#include "ModleFindWord.h"
-#include "ModleFindWordInfo.h"
-#include "Singleton.h"
+#include "tables/ModleFindWord.h"
+#include "tables/ModleFindWordInfo.h"
+#include "shell/Singleton.h"
 
 #include <string>
 #include <vector>

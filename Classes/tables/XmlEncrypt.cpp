@@ -1,6 +1,6 @@
-#include "XmlEncrypt.h"
+#include "tables/XmlEncrypt.h"
 
-#include "rijndael.h"
+#include "tables/rijndael.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "rijndael.h"
+#include "tables/rijndael.h"
 
 #include <array>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Reading table files: loading, the failure lines, and walking rows with NodeCur.
 
-#include "XmlManager.h"
+#include "tables/XmlManager.h"
 
 #include "GameTestUtil.h"
-#include "NodeCur.h"
+#include "tables/NodeCur.h"
 
 #include <string>
 #include <vector>
