@@ -1,0 +1,25 @@
+#include "display/TTFshow.h"
+
+namespace {
+engine::RefPtr<engine::LabelTTF> makeLabel(const std::string& text, const engine::Size& box,
+                                           const engine::Color3B& colour) {
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
+        text, "Arial", 35, box, engine::TextHAlign::Center, engine::TextVAlign::Center);
+    if (label) label->setColor(colour);
+    return label;
+}
+}  // namespace
+
+void TTFshow::createTTFShow(engine::Node* parent, const std::string& text) {
+    if (parent == nullptr) return;
+    engine::RefPtr<engine::LabelTTF> label =
+        makeLabel(text, engine::Size(400, 150), engine::Color3B{253, 253, 253});
+    if (!label) return;
+    const engine::Size& size = parent->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    parent->addChild(label, 1);
+}
+
+engine::RefPtr<engine::LabelTTF> TTFshow::createTTFShow(const std::string& text) {
+    return makeLabel(text, engine::Size(200, 150), engine::Color3B{253, 253, 16});
+}
