@@ -55,6 +55,11 @@ public:
     static TextureCache& getInstance();
     RefPtr<Texture> addImage(const std::string& fileName);  // resolved through FileUtils
     void removeAll();
+    // Drops every uploaded copy of every live texture (cached pictures and
+    // label text alike), so each is uploaded again on its next draw: what a
+    // lost drawing context or a rebuilt renderer needs. Nodes keep their
+    // textures; nothing of the scene changes.
+    void reloadAll();
 };
 
 }  // namespace engine

@@ -183,6 +183,20 @@ void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
     for (Impl* impl : liveTextures()) impl->uploaded.erase(renderer);
 }
 
+void Texture::Impl::dropAllUploads() {
+    for (Impl* impl : liveTextures()) {
+        for (auto& entry : impl->uploaded) {
+            if (entry.second) SDL_DestroyTexture(entry.second);
+        }
+        impl->uploaded.clear();
+        impl->uploadFailed = false;
+    }
+}
+
+void TextureCache::reloadAll() {
+    Texture::Impl::dropAllUploads();
+}
+
 // ---- Texture ---------------------------------------------------------------
 
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

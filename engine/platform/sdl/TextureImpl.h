@@ -28,6 +28,9 @@ struct Texture::Impl {
     // A renderer about to be destroyed calls this: SDL frees its textures
     // itself, so every texture forgets its copy for that renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
+    // Destroys every uploaded copy of every live texture; the next draw
+    // uploads again.
+    static void dropAllUploads();
 };
 
 }  // namespace engine
