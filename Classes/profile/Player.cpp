@@ -1,9 +1,9 @@
 #include "profile/Player.h"
 
 #include "BuildSettings.h"
-#include "tables/NodeCur.h"
 #include "profile/SaveCrypt.h"
 #include "profile/SaveRecord.h"
+#include "tables/NodeCur.h"
 #include "tables/XmlManager.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,35 +11,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
-
-namespace {
-
-bool writeAll(int fd, const unsigned char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-}  // namespace
 
 Player::Player(const unsigned char* key, unsigned keyLength)
     : key_(reinterpret_cast<const char*>(key), keyLength),
@@ -52,6 +29,7 @@ Player::~Player() {
 }
 
 void Player::load() {
+    engine::removeLeftoverTemp(path_);  // from a run killed while saving
     bool ok = false;
     std::vector<unsigned char> bytes = engine::FileUtils::getInstance().getFileData(path_, &ok);
     if (!ok) {
@@ -75,20 +53,15 @@ void Player::load() {
 }
 
 void Player::keepAside(const char* reason) {
-    const std::string base =
-        path_ + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = base;
-    struct stat st;
-    for (int i = 1; ::stat(aside.c_str(), &st) == 0 && i < 1000; ++i) {
-        aside = base + "-" + std::to_string(i);
-    }
-    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+    std::string error;
+    const std::string aside = engine::keepFileAside(path_, &error);
+    if (!aside.empty()) {
         engine::log("%s is not a readable profile (%s); kept as %s, a new player starts",
                     path_.c_str(), reason, aside.c_str());
     } else {
         engine::log(
             "%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
-            path_.c_str(), reason, std::strerror(errno));
+            path_.c_str(), reason, error.c_str());
     }
 }
 
@@ -133,35 +106,14 @@ bool Player::saveData() {
     if (info_.has_game()) engine::log("has game at save player info");
     std::string message;
     if (!info_.SerializePartialToString(&message)) return false;
-    std::vector<unsigned char> record = SaveRecord::build(message);
+    std::vector<unsigned char> record = SaveRecord::build(SaveRecord::withCheck(message));
     encrypt(record.data(), record.size(), reinterpret_cast<const unsigned char*>(key_.data()),
             key_.size());
 
-    const std::string temp = path_ + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        engine::log("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+    std::string error;
+    if (!engine::replaceFile(path_, record.data(), record.size(), &error)) {
+        engine::reportSaveFailure("the profile", error);
         return false;
-    }
-    const bool written = writeAll(fd, record.data(), record.size()) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        engine::log("cannot write %s: %s", temp.c_str(),
-                    std::strerror(written ? errno : savedErrno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        engine::log("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk only when the folder is synced.
-    const int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

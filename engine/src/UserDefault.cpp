@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SafeFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -92,17 +93,14 @@ bool parseSettings(const std::vector<unsigned char>& bytes, std::map<std::string
 
 // Moves an unreadable file out of the way so the next flush does not lose it.
 void keepAside(const std::string& path) {
-    std::string aside = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string candidate = aside;
-    for (int i = 1; access(candidate.c_str(), F_OK) == 0 && i < 100; ++i) {
-        candidate = aside + "-" + std::to_string(i);
-    }
-    if (std::rename(path.c_str(), candidate.c_str()) == 0) {
+    std::string error;
+    const std::string aside = keepFileAside(path, &error);
+    if (!aside.empty()) {
         log("settings file %s cannot be read; kept as %s, using defaults", path.c_str(),
-            candidate.c_str());
+            aside.c_str());
     } else {
-        log("settings file %s cannot be read (and cannot be moved aside); using defaults",
-            path.c_str());
+        log("settings file %s cannot be read (and cannot be moved aside: %s); using defaults",
+            path.c_str(), error.c_str());
     }
 }
 
@@ -119,6 +117,7 @@ void UserDefault::load() {
     values_.clear();
     FileUtils& files = FileUtils::getInstance();
     std::string path = settingsPath();
+    removeLeftoverTemp(path);                     // from a run killed mid-flush
     if (access(path.c_str(), F_OK) != 0) return;  // first run: defaults
     bool ok = false;
     std::vector<unsigned char> bytes = files.getFileData(path, &ok);
@@ -168,22 +167,9 @@ bool UserDefault::flush() {
         return false;
     }
 
-    // Write beside the real file, then rename over it: a crash leaves either
-    // the old file or the new one, never half of one.
-    std::string temp = path + ".tmp";
-    bool written = false;
-    {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temp.c_str(), "wb"));
-        if (file) {
-            written = std::fwrite(text.get(), 1, static_cast<std::size_t>(size), file.get()) ==
-                          static_cast<std::size_t>(size) &&
-                      std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-            if (std::fclose(file.release()) != 0) written = false;
-        }
-    }
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        log("cannot write settings file %s", path.c_str());
-        std::remove(temp.c_str());
+    std::string error;
+    if (!replaceFile(path, text.get(), static_cast<std::size_t>(size), &error)) {
+        reportSaveFailure("settings file", error);
         return false;
     }
     return true;

@@ -108,7 +108,7 @@ TEST_F(UserDefaultTest, FlushFailureIsReportedAndOldFileStays) {
     fs::create_directories(tempDir() / "data" / "UserDefault.xml.tmp");
     store().setIntegerForKey("k", 2);
     EXPECT_FALSE(store().flush());
-    EXPECT_EQ(logCount("cannot write settings file"), 1);
+    EXPECT_EQ(logCount("cannot save settings file"), 1);
     fs::remove(tempDir() / "data" / "UserDefault.xml.tmp");
     store().reset();
     EXPECT_EQ(store().getIntegerForKey("k", 0), 1);

@@ -6,9 +6,9 @@
 
 #include "BuildSettingsDefaults.h"
 #include "GameTestUtil.h"
-#include "tables/PropsInfo.h"
 #include "profile/SaveCrypt.h"
 #include "profile/SaveRecord.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -157,7 +157,8 @@ TEST_F(PlayerTest, NewPlayerFromTheStartingStock) {
     ASSERT_TRUE(p->saveData());
     const std::vector<unsigned char> plain =
         decryptCopy(gametest::readBytes(savePath()), gametest::profileKey());
-    // Fields 1, 2, 4, 5, 5, 7 in that order: varint 1, varint 2, bytes 4, ...
+    // The check (field 15, fixed32) first, then fields 1, 2, 4, 5, 5, 7 in
+    // that order: varint 1, varint 2, bytes 4, ...
     const unsigned char* msg = nullptr;
     std::size_t len = 0;
     ASSERT_EQ(SaveRecord::unframe(plain.data(), plain.size(), msg, len), SaveRecord::Status::Ok);
@@ -184,11 +185,14 @@ TEST_F(PlayerTest, NewPlayerFromTheStartingStock) {
                 i += n;
                 break;
             }
+            case 5:
+                i += 4;
+                break;
             default:
                 FAIL() << "unexpected wire type";
         }
     }
-    EXPECT_EQ(tags, (std::vector<int>{1, 2, 4, 5, 5, 7}));
+    EXPECT_EQ(tags, (std::vector<int>{15, 1, 2, 4, 5, 5, 7}));
     ASSERT_EQ(decoded.rank().size(), 120u);
     EXPECT_EQ(decoded.rank(), Player::defaultRank());
     EXPECT_EQ(static_cast<unsigned char>(decoded.rank()[0]), 11);  // first tag
@@ -324,7 +328,7 @@ TEST_F(PlayerTest, SaveFileIsPrivateAndReplacedWhole) {
     fs::remove_all(saveDir());
     clearLines();
     EXPECT_FALSE(p->saveData());
-    EXPECT_TRUE(logged("cannot write"));
+    EXPECT_TRUE(logged("cannot save the profile"));
     fs::create_directories(saveDir());
 }
 
@@ -414,80 +418,133 @@ TEST_F(PlayerTest, EmptySaveIsANewPlayerWithoutKeepingAside) {
 }
 
 // Golden save files made with the default profile key; any change in the
-// bytes of the format shows here. SORTFALL_WRITE_FIXTURES=1 writes them anew.
+// bytes of the format shows here. The two "older" files were written before
+// saves carried a check and must keep loading; saving them again writes the
+// checked form. SORTFALL_WRITE_FIXTURES=1 writes the checked files anew.
 class GoldenSaveTest : public PlayerTest {
   protected:
     static std::string fixture(const char* name) {
         return std::string(SORTFALL_FIXTURES) + "/" + name;
     }
     bool writing() const { return std::getenv("SORTFALL_WRITE_FIXTURES") != nullptr; }
+    void load(const char* name) {
+        const std::vector<unsigned char> bytes = gametest::readBytes(fixture(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        gametest::writeBytes(savePath(), bytes.data(), bytes.size());
+    }
+    // Saves and compares with a checked fixture (or writes it).
+    void expectSavedAs(Player& p, const char* name) {
+        ASSERT_TRUE(p.saveData());
+        if (writing()) {
+            fs::copy_file(savePath(), fixture(name), fs::copy_options::overwrite_existing);
+        }
+        EXPECT_EQ(gametest::readBytes(savePath()), gametest::readBytes(fixture(name))) << name;
+    }
+    void expectNewPlayerStock(const Player& p) {
+        EXPECT_EQ(p.info().goldnum(), buildsettings::defaults::kStartGold);
+        EXPECT_TRUE(p.getVoiceStat());
+        EXPECT_EQ(p.getPropsNum(kPassCardId), 3u);
+        EXPECT_EQ(p.getMaxScore(), 0u);
+        EXPECT_FALSE(p.isHasGame());
+        EXPECT_EQ(p.info().rank(), Player::defaultRank());
+    }
+    void expectSnapshotPlayer(const Player& p) {
+        EXPECT_FALSE(p.getVoiceStat());
+        EXPECT_EQ(p.getMaxScore(), 12345u);
+        EXPECT_EQ(p.getPropsNum(kPassCardId), 1u);
+        EXPECT_EQ(p.getPropsNum(1002), 4u);
+        ASSERT_TRUE(p.isHasGame());
+        PauseData out;
+        ASSERT_TRUE(p.getGameData(out));
+        const PauseData want = sampleSnapshot();
+        EXPECT_EQ(std::memcmp(&out, &want, sizeof out), 0);
+        // Bytes of the snapshot as laid out: sequence at 20, rule id at 28.
+        const std::string& game = p.info().game();
+        EXPECT_EQ(game[20], 1);
+        EXPECT_EQ(game[28], 35);
+    }
 };
 
-TEST_F(GoldenSaveTest, NewPlayer) {
-    const std::string path = fixture("new-player.game.db");
-    if (writing()) {
-        auto p = open(defaultProfileKey());
-        ASSERT_TRUE(p->saveData());
-        p.reset();
-        fs::copy_file(savePath(), path, fs::copy_options::overwrite_existing);
-        clearLines();
-    }
-    const std::vector<unsigned char> golden = gametest::readBytes(path);
-    ASSERT_FALSE(golden.empty());
-    gametest::writeBytes(savePath(), golden.data(), golden.size());
+TEST_F(GoldenSaveTest, OlderNewPlayerLoadsAndSavesChecked) {
+    load("new-player.game.db");
     {
         auto p = open(defaultProfileKey());
         EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 0);
-        EXPECT_EQ(p->info().goldnum(), buildsettings::defaults::kStartGold);
-        EXPECT_TRUE(p->getVoiceStat());
-        EXPECT_EQ(p->getPropsNum(kPassCardId), 3u);
-        EXPECT_EQ(p->getMaxScore(), 0u);
-        EXPECT_FALSE(p->isHasGame());
-        EXPECT_EQ(p->info().rank(), Player::defaultRank());
-        ASSERT_TRUE(p->saveData());
-        EXPECT_EQ(gametest::readBytes(savePath()), golden);
+        expectNewPlayerStock(*p);
+        expectSavedAs(*p, "new-player.checked.game.db");
     }
+    auto again = open(defaultProfileKey());
+    EXPECT_TRUE(asideFiles().empty());
+    expectNewPlayerStock(*again);
     if (buildsettings::kStartGold == buildsettings::defaults::kStartGold) {
+        again.reset();
         fs::remove(savePath());
         auto fresh = open(defaultProfileKey());
-        ASSERT_TRUE(fresh->saveData());
-        EXPECT_EQ(gametest::readBytes(savePath()), golden);
+        expectSavedAs(*fresh, "new-player.checked.game.db");
     }
 }
 
-TEST_F(GoldenSaveTest, PlayerWithASnapshot) {
-    const std::string path = fixture("snapshot.game.db");
-    if (writing()) {
+TEST_F(GoldenSaveTest, OlderPlayerWithASnapshotLoadsAndSavesChecked) {
+    load("snapshot.game.db");
+    {
         auto p = open(defaultProfileKey());
-        p->setVoiceStat(false);
-        p->setMaxScore(12345);
-        p->addProps(1002, 4);
-        p->destroyProps(kPassCardId, 2);
-        p->newGame(sampleSnapshot());
-        ASSERT_TRUE(p->saveData());
-        p.reset();
-        fs::copy_file(savePath(), path, fs::copy_options::overwrite_existing);
-        clearLines();
+        expectSnapshotPlayer(*p);
+        expectSavedAs(*p, "snapshot.checked.game.db");
     }
-    const std::vector<unsigned char> golden = gametest::readBytes(path);
-    ASSERT_FALSE(golden.empty());
-    gametest::writeBytes(savePath(), golden.data(), golden.size());
+    auto again = open(defaultProfileKey());
+    EXPECT_TRUE(asideFiles().empty());
+    expectSnapshotPlayer(*again);
+}
+
+// The checked file with one byte changed (byte 40, inside the message): kept
+// aside as it is, a new player starts, and the damage is never saved over.
+TEST_F(GoldenSaveTest, CheckedFileWithAChangedByteIsKeptAside) {
+    const std::vector<unsigned char> damaged =
+        gametest::readBytes(fixture("snapshot.checked-damaged.game.db"));
+    if (writing()) {
+        std::vector<unsigned char> bytes = gametest::readBytes(fixture("snapshot.checked.game.db"));
+        ASSERT_GT(bytes.size(), 40u);
+        bytes[40] ^= 0x01;
+        gametest::writeBytes(fixture("snapshot.checked-damaged.game.db"), bytes.data(),
+                             bytes.size());
+    }
+    load("snapshot.checked-damaged.game.db");
     auto p = open(defaultProfileKey());
-    EXPECT_FALSE(p->getVoiceStat());
-    EXPECT_EQ(p->getMaxScore(), 12345u);
-    EXPECT_EQ(p->getPropsNum(kPassCardId), 1u);
-    EXPECT_EQ(p->getPropsNum(1002), 4u);
-    ASSERT_TRUE(p->isHasGame());
-    PauseData out;
-    ASSERT_TRUE(p->getGameData(out));
-    const PauseData want = sampleSnapshot();
-    EXPECT_EQ(std::memcmp(&out, &want, sizeof out), 0);
-    // Bytes of the snapshot as laid out: sequence at 20, rule id at 28.
-    const std::string& game = p->info().game();
-    EXPECT_EQ(game[20], 1);
-    EXPECT_EQ(game[28], 35);
-    ASSERT_TRUE(p->saveData());
-    EXPECT_EQ(gametest::readBytes(savePath()), golden);
+    EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 1);
+    EXPECT_TRUE(logged("damaged"));
+    const std::vector<std::string> aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(gametest::readBytes(aside[0]),
+              gametest::readBytes(fixture("snapshot.checked-damaged.game.db")));
+    EXPECT_FALSE(p->isHasGame());
+}
+
+// Every single-byte change of a checked save is noticed: the framing refuses
+// a garbled first block, the check catches the rest, fill included.
+TEST_F(GoldenSaveTest, EveryChangedByteOfACheckedSaveIsNoticed) {
+    const std::vector<unsigned char> good =
+        gametest::readBytes(fixture("snapshot.checked.game.db"));
+    ASSERT_FALSE(good.empty());
+    const std::string profileKey = defaultProfileKey();
+    const auto* key = reinterpret_cast<const unsigned char*>(profileKey.data());
+    const std::size_t keyLength = profileKey.size();
+    int missed = 0;
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+            std::vector<unsigned char> bytes = good;
+            bytes[at] ^= flip;
+            PlayerInfo info;
+            if (SaveRecord::read(bytes, key, keyLength, info) == SaveRecord::Status::Ok) {
+                ++missed;
+                ADD_FAILURE() << "byte " << at << " ^ " << int(flip) << " loads as a profile";
+            }
+        }
+    }
+    EXPECT_EQ(missed, 0);
+    std::vector<unsigned char> intact = good;
+    PlayerInfo info;
+    EXPECT_EQ(SaveRecord::read(intact, key, keyLength, info), SaveRecord::Status::Ok);
+    EXPECT_FALSE(info.has_check());  // dropped once verified
 }
 
 // A child saves in a loop and is killed at random moments; every time, the file

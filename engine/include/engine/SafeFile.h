@@ -1,0 +1,31 @@
+#pragma once
+// Replacing a file so that a crash, a full disk or a planted link never costs
+// the old copy: the bytes go to "<path>.tmp", created afresh with mode 0600
+// (never through a symlink, never reusing a leftover's mode), are synced,
+// renamed over the path, and the folder is synced so the rename lasts.
+// The settings store and the player's save both write through here.
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// True when `path` now holds exactly the bytes. On failure the old file is
+// untouched, the temporary file is gone, and `error` (when given) says why.
+bool replaceFile(const std::string& path, const void* data, std::size_t size,
+                 std::string* error = nullptr);
+
+// Removes "<path>.tmp" left by a run that was killed while saving; a symlink
+// there is removed, never followed.
+void removeLeftoverTemp(const std::string& path);
+
+// Renames an unreadable file to "<path>.bad-<time>" (with "-N" when taken) so
+// the next save cannot overwrite it. The new name, or empty when the rename
+// failed (`error` says why).
+std::string keepFileAside(const std::string& path, std::string* error = nullptr);
+
+// Logs a failed save ("cannot save WHAT: ERROR; the old copy is kept") once
+// per kind of failure, so a full disk does not fill the log every frame.
+void reportSaveFailure(const std::string& what, const std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// The save file and the settings file are replaced the same careful way: a
+// temporary file left by a killed run never lends its mode to the new file,
+// a symlink planted in its place is never followed, and a leftover is cleared
+// when the file is first read.
+
+#include "GameTestUtil.h"
+#include "profile/Player.h"
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/UserDefault.h"
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeReplaceTest : public gametest::DataTest {
+  protected:
+    struct Target {
+        const char* name;
+        const char* file;
+        std::function<void()> readOnly;  // first read: clears a leftover
+        std::function<bool()> save;
+    };
+    std::vector<Target> targets() {
+        return {
+            {"profile", "game.db",
+             [] {
+                 Player p(reinterpret_cast<const unsigned char*>(gametest::profileKey().data()),
+                          static_cast<unsigned>(gametest::profileKey().size()));
+             },
+             [] {
+                 Player p(reinterpret_cast<const unsigned char*>(gametest::profileKey().data()),
+                          static_cast<unsigned>(gametest::profileKey().size()));
+                 return p.saveData();
+             }},
+            {"settings", "UserDefault.xml",
+             [] {
+                 engine::UserDefault::getInstance().reset();
+                 engine::UserDefault::getInstance().getIntegerForKey("k", 0);
+             },
+             [] {
+                 engine::UserDefault::getInstance().reset();
+                 engine::UserDefault::getInstance().setIntegerForKey("k", 7);
+                 return engine::UserDefault::getInstance().flush();
+             }},
+        };
+    }
+    static mode_t modeOf(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode;
+    }
+};
+
+TEST_F(SafeReplaceTest, LeftoverTemporaryFileLendsNoMode) {
+    for (const Target& t : targets()) {
+        SCOPED_TRACE(t.name);
+        const std::string path = saveDir() + t.file;
+        gametest::writeText(path + ".tmp", "left by a killed run");
+        ASSERT_EQ(::chmod((path + ".tmp").c_str(), 0644), 0);
+        ASSERT_TRUE(t.save());
+        EXPECT_TRUE(S_ISREG(modeOf(path)));
+        EXPECT_EQ(modeOf(path) & 0777, 0600u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+    }
+}
+
+TEST_F(SafeReplaceTest, SymlinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+    for (const Target& t : targets()) {
+        SCOPED_TRACE(t.name);
+        const std::string path = saveDir() + t.file;
+        const std::string victim = (dir_ / (std::string("victim-") + t.name)).string();
+        gametest::writeText(victim, "not yours");
+        fs::create_symlink(victim, path + ".tmp");
+        ASSERT_TRUE(t.save());
+        EXPECT_EQ(gametest::readBytes(victim).size(), 9u);  // untouched
+        EXPECT_TRUE(S_ISREG(modeOf(path)));
+        EXPECT_EQ(modeOf(path) & 0777, 0600u);
+    }
+}
+
+TEST_F(SafeReplaceTest, LeftoverIsClearedWhenTheFileIsFirstRead) {
+    for (const Target& t : targets()) {
+        SCOPED_TRACE(t.name);
+        const std::string path = saveDir() + t.file;
+        gametest::writeText(path + ".tmp", "half a save");
+        t.readOnly();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+    }
+}
+
+// A save that cannot be written says so once per kind of failure; the game
+// goes on and the old file stays as it was. A file-size limit stands in for a
+// full disk (it stops root too, unlike a read-only folder).
+TEST_F(SafeReplaceTest, FailedSaveIsLoggedOnceAndKeepsTheOldFile) {
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Target& t : targets()) {
+        SCOPED_TRACE(t.name);
+        const std::string path = saveDir() + t.file;
+        ASSERT_TRUE(t.save());
+        const std::vector<unsigned char> before = gametest::readBytes(path);
+        struct rlimit tiny = saved;
+        tiny.rlim_cur = 8;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        clearLines();
+        const bool first = t.save();
+        const bool second = t.save();
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        int failures = 0;
+        for (const std::string& line : lines())
+            if (line.find("cannot save") != std::string::npos) ++failures;
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(gametest::readBytes(path), before);
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+}  // namespace
