@@ -1,9 +1,128 @@
 #include "map/SelectLvWin.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "display/NumShowFunction.h"
+#include "map/smallLevelScene.h"
+#include "round/GameFighting.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kFirstLevel[smallLevelScene::kGroups] = {0, 4, 8, 12, 16, 22, 28, 34};
+
+constexpr engine::Point kFourButtons[] = {{125, 175}, {245, 250}, {395, 250}, {515, 175}};
+constexpr engine::Point kSixButtons[] = {{100, 140}, {155, 240}, {255, 295},
+                                         {370, 295}, {470, 240}, {525, 140}};
+
+}  // namespace
+
 engine::RefPtr<SelectLvWin> SelectLvWin::create(int group) {
-    (void)group;
-    engine::RefPtr<SelectLvWin> layer = engine::makeRef<SelectLvWin>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<SelectLvWin>(group);
+}
+
+int SelectLvWin::JudgeSmLv(int g) {
+    if (g < 0 || g >= smallLevelScene::kGroups) return 0;
+    return kFirstLevel[g];
+}
+
+bool SelectLvWin::init(int group) {
+    if (!engine::Layer::init()) return false;
+    setTouchPriority(-3);
+    setTouchEnabled(true);
+
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("levelsBg.png");
+    background->setPosition(win.width / 2, 205);
+    addChild(background, 0);
+
+    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create("biglight_on_01.png");
+    pressed->setScale(1.1f);
+    engine::RefPtr<engine::MenuItemSprite> back =
+        engine::MenuItemSprite::create(engine::Sprite::create("biglight_on_01.png"), pressed,
+                                       [this](engine::MenuItem*) { ReturnLv(); });
+    back->setPosition(win.width / 2 - 2, 50);
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create({back});
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kReturnMenuTag);
+
+    std::fill(Lv_SmJudge + smallLevelScene::kLevels, Lv_SmJudge + 2 * smallLevelScene::kLevels, 0);
+
+    const int* selected =
+        std::find_if(Lv_BigJudge + smallLevelScene::kGroups,
+                     Lv_BigJudge + 2 * smallLevelScene::kGroups, [](int v) { return v > 0; });
+    if (selected != Lv_BigJudge + 2 * smallLevelScene::kGroups) {
+        m_group = int(selected - (Lv_BigJudge + smallLevelScene::kGroups));
+    } else {
+        m_group = std::clamp(group, 0, smallLevelScene::kGroups - 1);
+    }
+    const int n = m_group < 4 ? 4 : 6;
+
+    for (int g = 0; g < smallLevelScene::kGroups; ++g) {
+        char name[32];
+        std::snprintf(name, sizeof name, "rankLv%d.png", g);
+        engine::RefPtr<engine::Sprite> title = engine::Sprite::create(name);
+        title->setPosition(win.width / 2, 150);
+        title->setVisible(g == m_group);
+        addChild(title, 0);
+    }
+
+    const int first = JudgeSmLv(m_group);
+    const engine::Point* places = n == 4 ? kFourButtons : kSixButtons;
+    for (int m = 0; m < n; ++m) {
+        engine::RefPtr<engine::Sprite> button =
+            engine::Sprite::create(Lv_SmJudge[first + m] > 0 ? "button.png" : "button_1.png");
+        button->setPosition(places[m]);
+        addChild(button, 0);
+        engine::LabelAtlas* label = AtlasNumShow::LableNumShowFun(
+            button.get(), "num_50.png", 50, 69, '1', engine::Point(35, 33), 1);
+        AtlasNumShow::LableNumSetString(label, m + 1);
+        m_buttons.push_back(button.get());
+        m_labels.push_back(label);
+    }
+    return true;
+}
+
+void SelectLvWin::onExit() {
+    engine::Layer::onExit();
+    exitHandling();
+}
+
+void SelectLvWin::exitHandling() {
+    setVisible(false);
+    setTouchEnabled(false);
+}
+
+void SelectLvWin::ReturnLv() {
+    smallLevelScene::m_wincontrl = 2;
+    exitHandling();
+}
+
+bool SelectLvWin::onTouchBegan(engine::Touch&) {
+    return true;
+}
+
+void SelectLvWin::onTouchEnded(engine::Touch& touch) {
+    const engine::Point p = convertTouchToNodeSpace(touch);
+    const int first = JudgeSmLv(m_group);
+    for (std::size_t m = 0; m < m_buttons.size(); ++m) {
+        const int level = first + int(m);
+        if (!m_buttons[m]->getBoundingBox().containsPoint(p) || Lv_SmJudge[level] <= 0) continue;
+        // The round reads the mark while it is built.
+        Lv_SmJudge[smallLevelScene::kLevels + level] = 1;
+        engine::RefPtr<engine::Scene> round = GameFighting::scene();
+        if (!round) {
+            Lv_SmJudge[smallLevelScene::kLevels + level] = 0;
+            engine::log("the round of level %d could not be built", level + 1);
+            return;
+        }
+        engine::Director::getInstance().replaceScene(round);
+        return;
+    }
 }

@@ -1,8 +1,66 @@
 #include "windows/FinalWin.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "display/VisibleRect.h"
+#include "map/smallLevelScene.h"
+#include "round/GameFighting.h"
+#include "round/UserInfo.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+
 engine::RefPtr<FinalWin> FinalWin::create() {
-    engine::RefPtr<FinalWin> layer = engine::makeRef<FinalWin>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<FinalWin>();
+}
+
+bool FinalWin::init() {
+    if (!engine::Layer::init()) return false;
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+
+    engine::RefPtr<engine::Sprite> background =
+        engine::Sprite::create(smallLevelScene::m_seasonV == 2 ? "guangjun.png" : "guangjun2.png");
+    background->setPosition(VisibleRect::center());
+    addChild(background, 1, kBackgroundTag);
+
+    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create("close.png");
+    pressed->setScale(1.1f);
+    engine::RefPtr<engine::MenuItemSprite> close = engine::MenuItemSprite::create(
+        engine::Sprite::create("close.png"), pressed, [this](engine::MenuItem*) { closeSwitch(); });
+    close->setPosition(win.width - 80, win.height / 2 + 340);
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create({close});
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kMenuTag);
+    return true;
+}
+
+void FinalWin::onExit() {
+    engine::Layer::onExit();
+    exitHandling();
+}
+
+void FinalWin::exitHandling() {
+    setVisible(false);
+}
+
+void FinalWin::closeSwitch() {
+    const int state = userInfo.screenState;
+    // A round whose pause window or guide was used runs with state 2; no map
+    // is there to take the request, so the window leads to the map itself.
+    const bool inRound = dynamic_cast<GameFighting*>(getParent()) != nullptr;
+    if (state == 1 || (state == 2 && inRound)) {
+        engine::RefPtr<engine::Scene> map = smallLevelScene::scene();
+        if (!map) {
+            engine::log("the level map could not be built");
+            return;
+        }
+        engine::Director::getInstance().replaceScene(map);
+        userInfo.screenState = 4;
+        exitHandling();
+        return;
+    }
+    if (state == 4) exitHandling();
+    smallLevelScene::m_wincontrl = 3;
+    smallLevelScene::m_con = 1;
 }
