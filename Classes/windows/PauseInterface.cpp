@@ -7,6 +7,7 @@
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
 #include "windows/HelpWin.h"
+#include "windows/WindowKit.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -21,28 +22,8 @@ using engine::Sprite;
 
 namespace {
 
-// A picture and, while pressed, a copy of it scaled by 1.1 from the item's corner.
-RefPtr<engine::MenuItemSprite> scaledButton(const char* file, MenuItem::Callback cb) {
-    RefPtr<Sprite> pressed = Sprite::create(file);
-    pressed->setScale(1.1f);
-    return engine::MenuItemSprite::create(Sprite::create(file), pressed, std::move(cb));
-}
-
 RefPtr<engine::MenuItemSprite> pictureItem(const char* normal, const char* pressed) {
     return engine::MenuItemSprite::create(Sprite::create(normal), Sprite::create(pressed));
-}
-
-bool soundOn() {
-    const Player* player = Player::getSingletonPtr();
-    return player != nullptr && player->getVoiceStat();
-}
-
-void fadeTo(RefPtr<engine::Scene> next, const char* what) {
-    if (!next) {
-        engine::log("pause window: the %s scene could not be made", what);
-        return;
-    }
-    engine::Director::getInstance().replaceScene(std::move(next));
 }
 
 }  // namespace
@@ -73,7 +54,7 @@ void PauseInterface::InterfacePause() {
     };
 
     RefPtr<engine::MenuItemSprite> back =
-        scaledButton("back.png", bind(&PauseInterface::returnGema));
+        WindowKit::scaledButton("back.png", bind(&PauseInterface::returnGema));
     back->setPosition(VisibleRect::leftBottom() + Point(back->getContentSize().width / 2 + 95,
                                                         background->getContentSize().height - 70));
 
@@ -85,15 +66,15 @@ void PauseInterface::InterfacePause() {
                               Point(-toggleSize.width / 2 - 95, toggleSize.height / 2 - 200));
 
     RefPtr<engine::MenuItemSprite> door =
-        scaledButton("menu.png", bind(&PauseInterface::pausedoorButton));
+        WindowKit::scaledButton("menu.png", bind(&PauseInterface::pausedoorButton));
     door->setPosition(win.width / 2 - 70, win.height / 2 + 25);
 
     RefPtr<engine::MenuItemSprite> help =
-        scaledButton("pauseshelp.png", bind(&PauseInterface::helpButton));
+        WindowKit::scaledButton("pauseshelp.png", bind(&PauseInterface::helpButton));
     help->setPosition(win.width / 2 + 70, win.height / 2 + 25);
 
     RefPtr<engine::MenuItemSprite> close =
-        scaledButton("close.png", bind(&PauseInterface::pauseplayButton));
+        WindowKit::scaledButton("close.png", bind(&PauseInterface::pauseplayButton));
     close->setPosition(VisibleRect::right() + Point(-close->getContentSize().width / 2 - 56,
                                                     close->getContentSize().height + 136));
 
@@ -101,7 +82,7 @@ void PauseInterface::InterfacePause() {
     menu->setPosition(0.f, 0.f);
     addChild(menu, 1, kMenuTag);
 
-    soundToggle_->setSelectedIndex(soundOn() ? 0 : 1);
+    soundToggle_->setSelectedIndex(WindowKit::soundOn() ? 0 : 1);
 }
 
 void PauseInterface::onEnter() {
@@ -113,27 +94,23 @@ bool PauseInterface::onTouchBegan(engine::Touch&) {
     return true;
 }
 
-void PauseInterface::buttonSound() {
-    sound_.totalMusic("btn.WAV", soundOn());
-}
-
 void PauseInterface::pauseplayButton(MenuItem*) {
-    buttonSound();
+    WindowKit::buttonSound();
     onExit();
     GameFighting::m_winPshow = 1;
 }
 
 void PauseInterface::returnGema(MenuItem*) {
-    buttonSound();
+    WindowKit::buttonSound();
     shitVector.startKind = 2;
-    fadeTo(GameFighting::scene(), "round");
+    WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
 void PauseInterface::pausedoorButton(MenuItem*) {
-    buttonSound();
+    WindowKit::buttonSound();
     m_menuflag = true;
     if (smallLevelScene::m_seasonV == 2) m_smallcontrl = 2;
-    fadeTo(smallLevelScene::scene(), "level map");
+    WindowKit::fadeTo(smallLevelScene::scene(), "level map");
 }
 
 void PauseInterface::helpButton(MenuItem*) {
@@ -141,14 +118,14 @@ void PauseInterface::helpButton(MenuItem*) {
     if (RefPtr<HelpWin> help = HelpWin::create()) {
         addChild(help, kHelpZ);
     } else {
-        engine::log("pause window: the help window could not be made");
+        engine::log("the help window could not be made");
     }
     setTouchEnabled(false);
 }
 
 void PauseInterface::pauseSoundButton(MenuItem*) {
     // The click follows the switch as it was: turning sound off is still heard.
-    buttonSound();
+    WindowKit::buttonSound();
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();

@@ -46,7 +46,6 @@ class PauseInterface : public engine::Layer {
     void onExit() override;
 
   private:
-    void buttonSound();
     SoundMajordomo sound_;
     engine::RefPtr<engine::MenuItemToggle> soundToggle_;
 };

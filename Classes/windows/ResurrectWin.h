@@ -3,8 +3,6 @@
 // when the round is lost. It claims every touch (priority -1) while it is on
 // screen, so the round below gets none; its menu, served first, still works.
 
-#include "shell/SoundMajordomo.h"
-
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
@@ -24,7 +22,4 @@ class ResurrectWin : public engine::Layer {
     void noButton(engine::MenuItem* sender);
 
     bool onTouchBegan(engine::Touch& touch) override;
-
-  private:
-    SoundMajordomo sound_;
 };

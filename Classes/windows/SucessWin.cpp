@@ -6,6 +6,7 @@
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
 #include "shell/FirstInerface.h"
+#include "windows/WindowKit.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr int kLevels = 40;
 constexpr int kPlayed = 40;  // Lv_SmJudge[kPlayed + i]: level i is being played
 
-// A picture and, while pressed, a copy of it scaled by 1.1 from the item's corner.
-RefPtr<engine::MenuItemSprite> scaledButton(const char* file, MenuItem::Callback cb) {
-    RefPtr<Sprite> pressed = Sprite::create(file);
-    pressed->setScale(1.1f);
-    return engine::MenuItemSprite::create(Sprite::create(file), pressed, std::move(cb));
-}
-
 // The lowest level marked as being played, or -1.
 int playedLevel() {
     for (int i = 0; i < kLevels; ++i)
@@ -39,11 +33,7 @@ int playedLevel() {
 void startRound(int startKind) {
     shitVector.startKind = startKind;
     userInfo.screenState = 1;
-    if (RefPtr<engine::Scene> next = GameFighting::scene()) {
-        engine::Director::getInstance().replaceScene(next);
-    } else {
-        engine::log("success window: the round scene could not be made");
-    }
+    WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
 }  // namespace
@@ -66,15 +56,15 @@ void SucessWin::build() {
     addChild(background, 0);
 
     RefPtr<engine::MenuItemSprite> next =
-        scaledButton("next.png", [this](MenuItem* sender) { NextLv(sender); });
+        WindowKit::scaledButton("next.png", [this](MenuItem* sender) { NextLv(sender); });
     next->setPosition(win.width / 2 + 150, win.height / 2 - 60);
 
     RefPtr<engine::MenuItemSprite> menuButton =
-        scaledButton("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });
+        WindowKit::scaledButton("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });
     menuButton->setPosition(win.width / 2, win.height / 2 + 20);
 
     RefPtr<engine::MenuItemSprite> again =
-        scaledButton("bigan.png", [this](MenuItem* sender) { RestartGame(sender); });
+        WindowKit::scaledButton("bigan.png", [this](MenuItem* sender) { RestartGame(sender); });
     again->setPosition(win.width / 2 - 150, win.height / 2 - 60);
 
     RefPtr<engine::Menu> menu = engine::Menu::create({next, menuButton, again});
@@ -110,9 +100,5 @@ void SucessWin::RestartGame(MenuItem*) {
 }
 
 void SucessWin::ReturnMenu(MenuItem*) {
-    if (RefPtr<engine::Scene> next = FirstInerface::scene()) {
-        engine::Director::getInstance().replaceScene(next);
-    } else {
-        engine::log("success window: the main menu scene could not be made");
-    }
+    WindowKit::fadeTo(FirstInerface::scene(), "main menu");
 }

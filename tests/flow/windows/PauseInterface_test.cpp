@@ -32,18 +32,10 @@ TEST_F(PauseWindow, SetUpMarksThePauseAndBuildsFiveControlsInOneMenu) {
     EXPECT_FALSE(PauseInterface::m_menuflag);
 
     engine::Node* menu = window->getChildByTag(PauseInterface::kMenuTag);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getLocalZOrder(), 1);
-    EXPECT_EQ(menu->getPosition(), engine::Point(0, 0));
     // back, toggle, menu, close, help
-    const Spot expected[] = {kAgain, kSound, kDoor, kPlayOn, kHelp};
-    const auto items = itemsOf(menu);
-    ASSERT_EQ(items.size(), 5u);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(items[i]->getPosition(), engine::Point(expected[i].x, expected[i].y));
-    }
-    EXPECT_NE(dynamic_cast<engine::MenuItemToggle*>(items[1]), nullptr);
+    expectMenu(menu, 1, {kAgain, kSound, kDoor, kPlayOn, kHelp});
+    ASSERT_EQ(itemsOf(menu).size(), 5u);
+    EXPECT_NE(dynamic_cast<engine::MenuItemToggle*>(itemsOf(menu)[1]), nullptr);
 
     EXPECT_TRUE(isRegistered(window));
     EXPECT_EQ(window->getTouchPriority(), PauseInterface::kTouchPriority);

@@ -18,15 +18,7 @@ constexpr Spot kEmpty{320, 1000};
 class LostWindow : public windowsflow::WindowsFlow {
   protected:
     // The round's health ran out: the window at z 10000.
-    ResurrectWin* lose(GameFighting* round) {
-        engine::RefPtr<ResurrectWin> window = ResurrectWin::create();
-        EXPECT_NE(window, nullptr);
-        if (!window) return nullptr;
-        round->addChild(window, 10000);
-        round->setTouchEnabled(false);
-        frames(1);
-        return window.get();
-    }
+    ResurrectWin* lose(GameFighting* round) { return cover<ResurrectWin>(round, 10000); }
 };
 
 TEST_F(LostWindow, ShowsTwoButtonsAndHoldsEveryTouch) {
@@ -35,13 +27,7 @@ TEST_F(LostWindow, ShowsTwoButtonsAndHoldsEveryTouch) {
     ASSERT_NE(window, nullptr);
     shot("lost_window");
 
-    engine::Menu* menu = menuOf(window);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getLocalZOrder(), 2);
-    const auto items = itemsOf(menu);
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->getPosition(), engine::Point(kAgain.x, kAgain.y));
-    EXPECT_EQ(items[1]->getPosition(), engine::Point(kMenu.x, kMenu.y));
+    expectMenu(menuOf(window), 2, {kAgain, kMenu});
 
     EXPECT_TRUE(isRegistered(window));
     EXPECT_EQ(window->getTouchPriority(), ResurrectWin::kTouchPriority);

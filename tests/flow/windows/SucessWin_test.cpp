@@ -46,15 +46,7 @@ std::set<int> upTo(int last) {
 class SuccessWindow : public windowsflow::WindowsFlow {
   protected:
     // The level-passed picture has faded: the window at z 1000.
-    SucessWin* pass(GameFighting* round) {
-        engine::RefPtr<SucessWin> window = SucessWin::create();
-        EXPECT_NE(window, nullptr);
-        if (!window) return nullptr;
-        round->addChild(window, 1000);
-        round->setTouchEnabled(false);
-        frames(1);
-        return window.get();
-    }
+    SucessWin* pass(GameFighting* round) { return cover<SucessWin>(round, 1000); }
 };
 
 TEST_F(SuccessWindow, ShowsThreeButtonsAndLeavesTouchesAlone) {
@@ -63,17 +55,8 @@ TEST_F(SuccessWindow, ShowsThreeButtonsAndLeavesTouchesAlone) {
     ASSERT_NE(window, nullptr);
     shot("success_window");
 
-    engine::Menu* menu = menuOf(window);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getLocalZOrder(), 1);
     // next, menu, again
-    const Spot expected[] = {kNext, kMenu, kAgain};
-    const auto items = itemsOf(menu);
-    ASSERT_EQ(items.size(), 3u);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(items[i]->getPosition(), engine::Point(expected[i].x, expected[i].y));
-    }
+    expectMenu(menuOf(window), 1, {kNext, kMenu, kAgain});
 
     EXPECT_FALSE(isRegistered(window)) << "no touch handler of its own";
     press(kEmpty);

@@ -95,17 +95,24 @@ class WindowsFlow : public flow::FlowTest {
         std::filesystem::create_directories(saveDir());
     }
 
-    // What the round's pause button does: the window over the round at
-    // z 100000, tag 767, the round's touch off and its pause flag up.
-    PauseInterface* openPause(GameFighting* round) {
-        engine::RefPtr<PauseInterface> window = PauseInterface::create();
+    // A new window of class T over the round, as the round adds it: at z,
+    // with tag, the round's touch off; then one frame.
+    template <typename T>
+    T* cover(GameFighting* round, int z, int tag = engine::Node::kInvalidTag) {
+        engine::RefPtr<T> window = T::create();
         EXPECT_NE(window, nullptr);
         if (!window) return nullptr;
-        round->addChild(window, 100000, kPauseTag);
+        round->addChild(window, z, tag);
         round->setTouchEnabled(false);
-        GameFighting::m_controlBack = true;
         frames(1);
         return window.get();
+    }
+
+    // What the round's pause button does: the window at z 100000, tag 767,
+    // and the round's pause flag up.
+    PauseInterface* openPause(GameFighting* round) {
+        GameFighting::m_controlBack = true;
+        return cover<PauseInterface>(round, 100000, kPauseTag);
     }
 
     // A finger down and up on a spot, with one frame between and none after,
@@ -144,6 +151,18 @@ class WindowsFlow : public flow::FlowTest {
         if (menu)
             for (const auto& child : menu->getChildren()) items.push_back(child.get());
         return items;
+    }
+    // The menu stands at (0, 0) and z, and holds items at these spots, in this order.
+    static void expectMenu(const engine::Node* menu, int z, const std::vector<Spot>& spots) {
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getLocalZOrder(), z);
+        EXPECT_EQ(menu->getPosition(), engine::Point(0, 0));
+        const auto items = itemsOf(const_cast<engine::Node*>(menu));
+        ASSERT_EQ(items.size(), spots.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items[i]->getPosition(), engine::Point(spots[i].x, spots[i].y));
+        }
     }
     template <typename T>
     static engine::Menu* menuOf(T* window) {
