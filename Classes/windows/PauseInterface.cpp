@@ -1,8 +1,148 @@
 #include "windows/PauseInterface.h"
 
-// Placeholder until the screen is built: a bare layer.
-engine::RefPtr<PauseInterface> PauseInterface::create() {
-    engine::RefPtr<PauseInterface> layer = engine::makeRef<PauseInterface>();
-    if (!layer->init()) return nullptr;
-    return layer;
+#include "display/VisibleRect.h"
+#include "map/smallLevelScene.h"
+#include "profile/Player.h"
+#include "round/GameFighting.h"
+#include "round/ShitVector.h"
+#include "round/UserInfo.h"
+#include "windows/HelpWin.h"
+#include "windows/WindowKit.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+using engine::MenuItem;
+using engine::Point;
+using engine::RefPtr;
+using engine::Sprite;
+
+namespace {
+
+RefPtr<engine::MenuItemSprite> pictureItem(const char* normal, const char* pressed) {
+    return engine::MenuItemSprite::create(Sprite::create(normal), Sprite::create(pressed));
+}
+
+}  // namespace
+
+RefPtr<PauseInterface> PauseInterface::create() {
+    return engine::makeRef<PauseInterface>();
+}
+
+bool PauseInterface::init() {
+    if (!Layer::init()) return false;
+    userInfo.screenState = 2;
+    m_menuflag = false;
+    InterfacePause();
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    return true;
+}
+
+void PauseInterface::InterfacePause() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+
+    RefPtr<Sprite> background = Sprite::create("pauseBg.png");
+    background->setPosition(VisibleRect::center());
+    addChild(background, 0);
+
+    auto bind = [this](void (PauseInterface::*handler)(MenuItem*)) {
+        return [this, handler](MenuItem* sender) { (this->*handler)(sender); };
+    };
+
+    RefPtr<engine::MenuItemSprite> back =
+        WindowKit::scaledButton("back.png", bind(&PauseInterface::returnGema));
+    back->setPosition(VisibleRect::leftBottom() + Point(back->getContentSize().width / 2 + 95,
+                                                        background->getContentSize().height - 70));
+
+    soundToggle_ = engine::MenuItemToggle::create(bind(&PauseInterface::pauseSoundButton),
+                                                  {pictureItem("pausemusic.png", "noVoice.png"),
+                                                   pictureItem("noVoice.png", "pausemusic.png")});
+    const engine::Size toggleSize = soundToggle_->getContentSize();
+    soundToggle_->setPosition(VisibleRect::right() +
+                              Point(-toggleSize.width / 2 - 95, toggleSize.height / 2 - 200));
+
+    RefPtr<engine::MenuItemSprite> door =
+        WindowKit::scaledButton("menu.png", bind(&PauseInterface::pausedoorButton));
+    door->setPosition(win.width / 2 - 70, win.height / 2 + 25);
+
+    RefPtr<engine::MenuItemSprite> help =
+        WindowKit::scaledButton("pauseshelp.png", bind(&PauseInterface::helpButton));
+    help->setPosition(win.width / 2 + 70, win.height / 2 + 25);
+
+    RefPtr<engine::MenuItemSprite> close =
+        WindowKit::scaledButton("close.png", bind(&PauseInterface::pauseplayButton));
+    close->setPosition(VisibleRect::right() + Point(-close->getContentSize().width / 2 - 56,
+                                                    close->getContentSize().height + 136));
+
+    RefPtr<engine::Menu> menu = engine::Menu::create({back, soundToggle_, door, close, help});
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, 1, kMenuTag);
+
+    soundToggle_->setSelectedIndex(WindowKit::soundOn() ? 0 : 1);
+}
+
+void PauseInterface::onEnter() {
+    Layer::onEnter();
+    schedule("controlshow", [this](float dt) { controlshow(dt); });
+}
+
+bool PauseInterface::onTouchBegan(engine::Touch&) {
+    return true;
+}
+
+void PauseInterface::pauseplayButton(MenuItem*) {
+    WindowKit::buttonSound();
+    onExit();
+    GameFighting::m_winPshow = 1;
+}
+
+void PauseInterface::returnGema(MenuItem*) {
+    WindowKit::buttonSound();
+    shitVector.startKind = 2;
+    WindowKit::fadeTo(GameFighting::scene(), "round");
+}
+
+void PauseInterface::pausedoorButton(MenuItem*) {
+    WindowKit::buttonSound();
+    m_menuflag = true;
+    if (smallLevelScene::m_seasonV == 2) m_smallcontrl = 2;
+    WindowKit::fadeTo(smallLevelScene::scene(), "level map");
+}
+
+void PauseInterface::helpButton(MenuItem*) {
+    if (auto* menu = dynamic_cast<engine::Menu*>(getChildByTag(kMenuTag))) menu->setEnabled(false);
+    if (RefPtr<HelpWin> help = HelpWin::create()) {
+        addChild(help, kHelpZ);
+    } else {
+        engine::log("the help window could not be made");
+    }
+    setTouchEnabled(false);
+}
+
+void PauseInterface::pauseSoundButton(MenuItem*) {
+    // The click follows the switch as it was: turning sound off is still heard.
+    WindowKit::buttonSound();
+    Player* player = Player::getSingletonPtr();
+    const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
+    if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();
+    if (player != nullptr) player->setVoiceStat(on);
+    sound_.gameMusicSound(on);
+}
+
+void PauseInterface::controlshow(float) {
+    if (m_showcontrl != 1) return;
+    if (auto* menu = dynamic_cast<engine::Menu*>(getChildByTag(kMenuTag))) menu->setEnabled(true);
+    setTouchEnabled(true);
+    m_showcontrl = 0;
+}
+
+void PauseInterface::onExit() {
+    setVisible(false);
+    Layer::onExit();
+    setTouchEnabled(false);
+    GameFighting::m_controlBack = false;
 }

@@ -1,12 +1,25 @@
 #pragma once
 // The pause window over a round: play on, restart, door to the map, help, sound.
+// The round adds it at z 100000 (tag 767) and stops itself; the window talks
+// back only through the class-wide flags below and GameFighting's, because the
+// scene that follows may be a new one. It claims every touch (priority -3) so
+// the round gets none, while its own menu (tag 120), served first, still works.
+// Left by play on, it stays a hidden, inert child of the round.
+
+#include "shell/SoundMajordomo.h"
 
 #include "engine/Layer.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 
 class PauseInterface : public engine::Layer {
   public:
+    static constexpr int kMenuTag = 120;
+    static constexpr int kTouchPriority = -3;
+    static constexpr int kHelpZ = 100000;
+
     static engine::RefPtr<PauseInterface> create();
+    bool init() override;
 
     // The paused round was left through the door: the next round does not resume it.
     static inline bool m_menuflag = false;
@@ -14,4 +27,25 @@ class PauseInterface : public engine::Layer {
     static inline int m_showcontrl = 0;
     // 2: the level map opens on season 2; 1: on season 1.
     static inline int m_smallcontrl = 0;
+
+    // Builds the background and the menu of five controls.
+    void InterfacePause();
+    void pauseplayButton(engine::MenuItem* sender);
+    void returnGema(engine::MenuItem* sender);
+    void pausedoorButton(engine::MenuItem* sender);
+    void helpButton(engine::MenuItem* sender);
+    void pauseSoundButton(engine::MenuItem* sender);
+    // Every frame while on screen: the menu answers again once the help window closed.
+    void controlshow(float dt);
+
+    bool onTouchBegan(engine::Touch& touch) override;
+    void onEnter() override;
+    // The exit handling: hides the window, leaves the touch dispatch for good
+    // and tells the round that no pause window is open any more. Play on runs
+    // it too, with the window still in the round.
+    void onExit() override;
+
+  private:
+    SoundMajordomo sound_;
+    engine::RefPtr<engine::MenuItemToggle> soundToggle_;
 };

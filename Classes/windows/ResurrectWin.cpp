@@ -1,8 +1,72 @@
 #include "windows/ResurrectWin.h"
 
-// Placeholder until the screen is built: a bare layer.
-engine::RefPtr<ResurrectWin> ResurrectWin::create() {
-    engine::RefPtr<ResurrectWin> layer = engine::makeRef<ResurrectWin>();
-    if (!layer->init()) return nullptr;
-    return layer;
+#include "display/VisibleRect.h"
+#include "profile/Player.h"
+#include "round/GameFighting.h"
+#include "round/ShitVector.h"
+#include "round/UserInfo.h"
+#include "shell/FirstInerface.h"
+#include "windows/WindowKit.h"
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+#include <cstdint>
+
+using engine::MenuItem;
+using engine::RefPtr;
+using engine::Sprite;
+
+RefPtr<ResurrectWin> ResurrectWin::create() {
+    return engine::makeRef<ResurrectWin>();
+}
+
+bool ResurrectWin::init() {
+    if (!Layer::init()) return false;
+    initResurrect();
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    return true;
+}
+
+void ResurrectWin::initResurrect() {
+    const engine::Size size = engine::Director::getInstance().getVisibleSize();
+
+    RefPtr<Sprite> background = Sprite::create("lose.png");
+    background->setPosition(VisibleRect::center());
+    addChild(background, 1);
+
+    RefPtr<engine::MenuItemSprite> again =
+        WindowKit::scaledButton("restart.png", [this](MenuItem* sender) { yesButton(sender); });
+    again->setPosition(size.width / 2 - 150, size.height / 2 - 60);
+
+    RefPtr<engine::MenuItemSprite> menuButton =
+        WindowKit::scaledButton("returnfirst.png", [this](MenuItem* sender) { noButton(sender); });
+    menuButton->setPosition(size.width / 2 + 130, size.height / 2 - 60);
+
+    RefPtr<engine::Menu> menu = engine::Menu::create({again, menuButton});
+    menu->setPosition(0.f, 0.f);
+    addChild(menu, 2);
+}
+
+bool ResurrectWin::onTouchBegan(engine::Touch&) {
+    return true;
+}
+
+void ResurrectWin::yesButton(MenuItem*) {
+    WindowKit::buttonSound();
+    shitVector.startKind = 2;
+    userInfo.screenState = 1;
+    WindowKit::fadeTo(GameFighting::scene(), "round");
+}
+
+void ResurrectWin::noButton(MenuItem*) {
+    RefPtr<ResurrectWin> keep(this);  // the parent may hold the last reference
+    WindowKit::buttonSound();
+    removeFromParent();
+    const std::uint64_t score = userInfo.score;
+    Player* player = Player::getSingletonPtr();
+    if (player != nullptr && player->getMaxScore() < score) player->setMaxScore(score);
+    WindowKit::fadeTo(FirstInerface::scene(), "main menu");
 }
