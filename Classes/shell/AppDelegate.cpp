@@ -1,8 +1,9 @@
 #include "shell/AppDelegate.h"
 
 #include "BuildSettings.h"
-#include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
+#include "shell/LOGO.h"
+#include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 
@@ -45,6 +46,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60.0);
+
+    director.runWithScene(LOGO::scene());
     return true;
 }
 

@@ -4,10 +4,11 @@
 #include "shell/AppDelegate.h"
 
 #include "GameTestUtil.h"
-#include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
-#include "tables/PropsInfo.h"
 #include "profile/SaveRecord.h"
+#include "shell/LOGO.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlEncrypt.h"
 #include "tables/XmlManager.h"
 
@@ -62,14 +63,23 @@ TEST_F(AppDelegateTest, ManagersLiveFromConstructionToDestruction) {
         EXPECT_TRUE(LoadWordModleXML::getSingleton().getbWordModleVec().empty());  // read at launch
         EXPECT_EQ(Player::getSingletonPtr(), nullptr);
 
+        // Other values first, so the checks below see what launch set.
+        engine::Director& director = engine::Director::getInstance();
+        director.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ExactFit);
+        director.setAnimationInterval(1.0 / 10.0);
         ASSERT_TRUE(app.applicationDidFinishLaunching());
         ASSERT_NE(Player::getSingletonPtr(), nullptr);
         EXPECT_EQ(Player::getSingleton().getPropsNum(1007), 3u);
         EXPECT_EQ(LoadWordModleXML::getSingleton().getModleFindWord(0).ModleKeyWords, "Fruit");
-        engine::Director& director = engine::Director::getInstance();
         EXPECT_FLOAT_EQ(director.getVisibleSize().width, 640.f);
         EXPECT_FLOAT_EQ(director.getVisibleSize().height, 1136.f);
         EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
+        // The logo is the first scene.
+        engine::Scene* first = director.getRunningScene();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->getChildrenCount(), 1);
+        EXPECT_NE(dynamic_cast<LOGO*>(first->getChildren()[0].get()), nullptr);
+        director.reset();
         engine::AudioEngine::getInstance().clearRecentEvents();
     }
     clearLines();
