@@ -1,10 +1,9 @@
 #include "shell/AppDelegate.h"
 
-#include "shell/LOGO.h"
-
 #include "BuildSettings.h"
-#include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
+#include "shell/LOGO.h"
+#include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 
@@ -47,7 +46,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60.0);
-    if (engine::RefPtr<engine::Scene> logo = LOGO::scene()) director.runWithScene(logo);
+
+    director.runWithScene(LOGO::scene());
     return true;
 }
 

@@ -20,8 +20,8 @@ class AppDelegate : public engine::Application {
     AppDelegate();
     ~AppDelegate() override;
 
-    // Opens the profile, reads the word tables, marks the first launch and sets
-    // the 640 x 1136 canvas and the 1/60 s frame interval.
+    // Opens the profile, reads the word tables, marks the first launch, sets
+    // the 640 x 1136 canvas and the 1/60 s frame interval, and runs the logo.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

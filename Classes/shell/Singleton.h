@@ -18,7 +18,10 @@ struct SingletonTraits {
 template <typename T>
 class Singleton {
   public:
-    Singleton() {
+    // The manager is still being built here, so a polymorphic manager (the
+    // shop page, a Layer) does not carry its own type yet; the cast only moves
+    // the pointer to the manager's start, which is known at compile time.
+    __attribute__((no_sanitize("vptr"))) Singleton() {
         T* self = static_cast<T*>(this);
         if (self == nullptr) {
             engine::log("ms_Singleton is NULL");

@@ -1,8 +1,102 @@
 #include "shell/shitKeypadDelegate.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "map/smallLevelScene.h"
+#include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace {
+constexpr const char* kAtlas = "exit-hd.plist";
+constexpr int kMenuZ = 11;
+}  // namespace
+
 engine::RefPtr<shitKeypadDelegate> shitKeypadDelegate::create() {
-    engine::RefPtr<shitKeypadDelegate> layer = engine::makeRef<shitKeypadDelegate>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<shitKeypadDelegate>();
+}
+
+bool shitKeypadDelegate::init() {
+    if (!Layer::init()) return false;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas);
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Size size = director.getVisibleSize();
+    const engine::Point origin = director.getVisibleOrigin();
+    const engine::Point centre(origin.x + size.width / 2, origin.y + size.height / 2);
+
+    engine::RefPtr<engine::Sprite> banner = engine::Sprite::createWithSpriteFrameName("banner.png");
+    banner->setPosition(centre);
+    addChild(banner, 0);
+
+    // Each button alone in its menu, placed where the button stands. The menus
+    // register no handler of their own: the dialog feeds them.
+    auto oneButtonMenu = [this](const char* frame, const engine::Point& at,
+                                void (shitKeypadDelegate::*action)()) {
+        engine::RefPtr<engine::Menu> menu =
+            engine::Menu::create({ScaledButton::createWithSpriteFrameName(
+                frame, [this, action](engine::MenuItem*) { (this->*action)(); })});
+        menu->setTouchEnabled(false);
+        menu->setPosition(at);
+        addChild(menu, kMenuZ);
+        return menu.get();
+    };
+    yesMenu_ = oneButtonMenu("yes.png", centre + engine::Point(115, -30),
+                             &shitKeypadDelegate::menuYesCallback);
+    noMenu_ = oneButtonMenu("no.png", centre + engine::Point(-120, -30),
+                            &shitKeypadDelegate::menuNoCallback);
+
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+bool shitKeypadDelegate::onTouchBegan(engine::Touch& touch) {
+    yesTracking_ = false;
+    noTracking_ = false;
+    yesTracking_ = yesMenu_->onTouchBegan(touch);
+    noTracking_ = noMenu_->onTouchBegan(touch);
+    return true;
+}
+
+void shitKeypadDelegate::onTouchMoved(engine::Touch& touch) {
+    if (yesTracking_) yesMenu_->onTouchMoved(touch);
+    if (noTracking_) noMenu_->onTouchMoved(touch);
+}
+
+void shitKeypadDelegate::onTouchEnded(engine::Touch& touch) {
+    engine::RefPtr<shitKeypadDelegate> self(this);  // "no" takes the dialog away
+    if (yesTracking_) {
+        yesTracking_ = false;
+        yesMenu_->onTouchEnded(touch);
+    }
+    if (noTracking_) {
+        noTracking_ = false;
+        noMenu_->onTouchEnded(touch);
+    }
+}
+
+void shitKeypadDelegate::onTouchCancelled(engine::Touch& touch) {
+    if (yesTracking_) yesMenu_->onTouchCancelled(touch);
+    if (noTracking_) noMenu_->onTouchCancelled(touch);
+    yesTracking_ = false;
+    noTracking_ = false;
+}
+
+void shitKeypadDelegate::onExit() {
+    setVisible(false);
+    setTouchEnabled(false);
+    Layer::onExit();
+}
+
+void shitKeypadDelegate::menuYesCallback() {
+    engine::Director::getInstance().end();
+}
+
+void shitKeypadDelegate::menuNoCallback() {
+    FirstInerface::showExit = false;
+    smallLevelScene::showExit = false;
+    setTouchEnabled(false);
+    removeFromParent();
 }

@@ -1,8 +1,66 @@
 #include "shop/MallScene.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "display/VisibleRect.h"
+#include "round/GameFighting.h"
+#include "round/UserInfo.h"
+#include "shell/ButtonSound.h"
+#include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
+#include "shop/BasketLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+namespace {
+constexpr int kCloseMenuZ = 4;
+}  // namespace
+
 engine::RefPtr<MallScene> MallScene::create() {
-    engine::RefPtr<MallScene> layer = engine::makeRef<MallScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<MallScene>();
+}
+
+bool MallScene::init() {
+    if (!Layer::init()) return false;
+    initChildNodes();
+    return true;
+}
+
+void MallScene::initChildNodes() {
+    const engine::Size size = engine::Director::getInstance().getVisibleSize();
+    engine::RefPtr<engine::Sprite> frame = engine::Sprite::create("ShopFrame.png");
+    frame->setPosition(size.width / 2, size.height / 2);
+    addChild(frame, 0, 0);
+
+    engine::RefPtr<engine::MenuItemSprite> close =
+        ScaledButton::create("close.png", [this](engine::MenuItem*) { returnButton(); });
+    const engine::Size button = close->getContentSize();
+    close->setPosition(VisibleRect::rightTop() +
+                       engine::Point(-button.width / 2 - 60, button.height / 2 - 255));
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create({close});
+    menu->setPosition(0, 0);
+    addChild(menu, kCloseMenuZ);
+
+    initLayerWithTag(kPageTag);
+}
+
+void MallScene::initLayerWithTag(int tag) {
+    if (engine::RefPtr<BasketLayer> page = BasketLayer::create()) addChild(page, kPageZ, tag);
+}
+
+void MallScene::returnButton() {
+    if (FirstInerface::showExit) return;
+    engine::RefPtr<MallScene> self(this);  // detaching below lets go of the opener's hold
+    if (engine::Node* page = getChildByTag(kPageTag)) {
+        page->setVisible(false);
+        removeChild(page, true);
+    }
+    sound_.totalMusic("btn.WAV", ButtonSound::voiceOn());
+    if (userInfo.screenState == 1 || userInfo.screenState == 2) {
+        GameFighting::m_winPshow = 1;
+    } else {
+        FirstInerface::m_winShowID = 0;
+    }
+    setVisible(false);
+    removeFromParent();
 }

@@ -1,8 +1,68 @@
 #include "windows/HelpWin.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "display/VisibleRect.h"
+#include "round/GameFighting.h"
+#include "round/UserInfo.h"
+#include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
+#include "windows/PauseInterface.h"
+
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+namespace {
+// Screen state while the round's pause window or guide has been opened.
+constexpr int kInsideRound = 2;
+}  // namespace
+
 engine::RefPtr<HelpWin> HelpWin::create() {
-    engine::RefPtr<HelpWin> layer = engine::makeRef<HelpWin>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<HelpWin>();
+}
+
+bool HelpWin::init() {
+    if (!Layer::init()) return false;
+    const engine::Size size = engine::Director::getInstance().getWinSize();
+
+    engine::RefPtr<engine::Sprite> picture = engine::Sprite::create("help_2.png");
+    picture->setPosition(VisibleRect::center());
+    addChild(picture, 1, kPictureTag);
+
+    engine::RefPtr<engine::MenuItemSprite> close =
+        ScaledButton::create("close.png", [this](engine::MenuItem*) { closeSwitch(); });
+    close->setPosition(size.width - 80, size.height / 2 + 280);
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create({close});
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kMenuTag);
+
+    setTouchPriority(kTouchPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+bool HelpWin::onTouchBegan(engine::Touch&) {
+    return true;
+}
+
+void HelpWin::closeSwitch() {
+    if (FirstInerface::showExit) return;
+    if (userInfo.screenState == kInsideRound) {
+        if (GameFighting::m_guideline == 2) GameFighting::m_winPshow = 1;
+        PauseInterface::m_showcontrl = 1;
+        exitHandling();
+    } else {
+        exitHandling();
+        FirstInerface::m_winShowID = 0;
+    }
+}
+
+void HelpWin::exitHandling() {
+    setVisible(false);
+    setTouchEnabled(false);
+}
+
+void HelpWin::onExit() {
+    exitHandling();
+    Layer::onExit();
 }

@@ -4,10 +4,11 @@
 #include "shell/AppDelegate.h"
 
 #include "GameTestUtil.h"
-#include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
-#include "tables/PropsInfo.h"
 #include "profile/SaveRecord.h"
+#include "shell/LOGO.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlEncrypt.h"
 #include "tables/XmlManager.h"
 
@@ -57,19 +58,29 @@ TEST_F(AppDelegateTest, ManagersLiveFromConstructionToDestruction) {
         EXPECT_NE(XmlManager::getSingletonPtr(), nullptr);
         EXPECT_NE(XmlEncrypt::getSingletonPtr(), nullptr);
         ASSERT_NE(PropsInfo::getSingletonPtr(), nullptr);
-        EXPECT_FLOAT_EQ(PropsInfo::getSingleton().getUseTime(1007, 1), 5.0f);
+        EXPECT_FLOAT_EQ(PropsInfo::getSingletonPtr()->getUseTime(1007, 1), 5.0f);
         ASSERT_NE(LoadWordModleXML::getSingletonPtr(), nullptr);
-        EXPECT_TRUE(LoadWordModleXML::getSingleton().getbWordModleVec().empty());  // read at launch
+        EXPECT_TRUE(
+            LoadWordModleXML::getSingletonPtr()->getbWordModleVec().empty());  // read at launch
         EXPECT_EQ(Player::getSingletonPtr(), nullptr);
 
+        // Other values first, so the checks below see what launch set.
+        engine::Director& director = engine::Director::getInstance();
+        director.setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ExactFit);
+        director.setAnimationInterval(1.0 / 10.0);
         ASSERT_TRUE(app.applicationDidFinishLaunching());
         ASSERT_NE(Player::getSingletonPtr(), nullptr);
-        EXPECT_EQ(Player::getSingleton().getPropsNum(1007), 3u);
-        EXPECT_EQ(LoadWordModleXML::getSingleton().getModleFindWord(0).ModleKeyWords, "Fruit");
-        engine::Director& director = engine::Director::getInstance();
+        EXPECT_EQ(Player::getSingletonPtr()->getPropsNum(1007), 3u);
+        EXPECT_EQ(LoadWordModleXML::getSingletonPtr()->getModleFindWord(0).ModleKeyWords, "Fruit");
         EXPECT_FLOAT_EQ(director.getVisibleSize().width, 640.f);
         EXPECT_FLOAT_EQ(director.getVisibleSize().height, 1136.f);
         EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
+        // The logo is the first scene.
+        engine::Scene* first = director.getRunningScene();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->getChildrenCount(), 1);
+        EXPECT_NE(dynamic_cast<LOGO*>(first->getChildren()[0].get()), nullptr);
+        director.reset();
         engine::AudioEngine::getInstance().clearRecentEvents();
     }
     clearLines();
@@ -106,9 +117,12 @@ TEST_F(AppDelegateTest, StartsWithoutAnyDataFiles) {
     AppDelegate app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_TRUE(logged("open xml file :data/propinfo.xml"));
-    EXPECT_FLOAT_EQ(PropsInfo::getSingleton().getUseTime(1007, 1), -1.0f);
-    EXPECT_EQ(Player::getSingleton().getPropsNum(1007), 0u);
-    EXPECT_TRUE(LoadWordModleXML::getSingleton().getModleFindWord(0).ModleKeyWords.empty());
+    ASSERT_NE(PropsInfo::getSingletonPtr(), nullptr);
+    ASSERT_NE(Player::getSingletonPtr(), nullptr);
+    ASSERT_NE(LoadWordModleXML::getSingletonPtr(), nullptr);
+    EXPECT_FLOAT_EQ(PropsInfo::getSingletonPtr()->getUseTime(1007, 1), -1.0f);
+    EXPECT_EQ(Player::getSingletonPtr()->getPropsNum(1007), 0u);
+    EXPECT_TRUE(LoadWordModleXML::getSingletonPtr()->getModleFindWord(0).ModleKeyWords.empty());
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForeground) {
@@ -122,7 +136,8 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
 
     director.startAnimation();
     app.applicationDidFinishLaunching();
-    Player::getSingleton().setMaxScore(321);
+    ASSERT_NE(Player::getSingletonPtr(), nullptr);
+    Player::getSingletonPtr()->setMaxScore(321);
     app.applicationDidEnterBackground();
     EXPECT_FALSE(director.isAnimating());
     EXPECT_EQ(audioCalls(), (std::vector<engine::AudioCall>{engine::AudioCall::PauseMusic}));
@@ -142,7 +157,7 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
     for (const Case& c : cases) {
         director.stopAnimation();
         engine::AudioEngine::getInstance().clearRecentEvents();
-        Player::getSingleton().setVoiceStat(c.sound);
+        Player::getSingletonPtr()->setVoiceStat(c.sound);
         app.applicationWillEnterForeground();
         EXPECT_TRUE(director.isAnimating()) << c.sound;
         EXPECT_EQ(audioCalls(), c.calls) << c.sound;

@@ -1,0 +1,13 @@
+#include "shell/ButtonSound.h"
+
+#include "profile/Player.h"
+#include "shell/SoundMajordomo.h"
+
+bool ButtonSound::voiceOn() {
+    const Player* player = Player::getSingletonPtr();
+    return player != nullptr && player->getVoiceStat();
+}
+
+void ButtonSound::play() {
+    SoundMajordomo().totalMusic("btn.WAV", voiceOn());
+}
