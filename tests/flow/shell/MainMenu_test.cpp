@@ -90,7 +90,9 @@ TEST_F(MainMenuTest, SoundToggleSwitchesAndKeepsTheSwitch) {
                 EXPECT_EQ(e.file, s.music);
                 EXPECT_TRUE(e.loop);
             }
-            if (e.call == AudioCall::PlayEffect) EXPECT_EQ(e.file, "btn.WAV");
+            if (e.call == AudioCall::PlayEffect) {
+                EXPECT_EQ(e.file, "btn.WAV");
+            }
         }
         EXPECT_EQ(calls, s.calls);
         EXPECT_EQ(Player::getSingletonPtr()->getVoiceStat(), s.shown == 0);

@@ -100,7 +100,8 @@ TEST_F(SuccessWindow, ButtonsMoveThePlayedLevelAndStartTheNextScene) {
         EXPECT_EQ(after.unlocked, c.unlockedAfter);
         EXPECT_EQ(after.played, c.playedAfter);
         EXPECT_EQ(shitVector.startKind, c.startKind);
-        EXPECT_EQ(userInfo.screenState, c.next == Next::Round ? 1 : 2);
+        // The window writes 1 before a round; the menu's own set-up writes 4.
+        EXPECT_EQ(userInfo.screenState, c.next == Next::Round ? 1 : 4);
         if (c.playedBefore.empty()) {
             EXPECT_TRUE(logged("no level is marked as played"));
         }
