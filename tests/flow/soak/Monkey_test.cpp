@@ -1,0 +1,36 @@
+// The random player over every screen the game reaches: a few seeds, each a
+// long session, and after every frame the rules that must always hold.
+
+#include "soak/Monkey.h"
+
+#include "FlowTest.h"
+
+#include <cstdlib>
+
+namespace {
+
+class MonkeyTest : public flow::FlowTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+// SORTFALL_MONKEY_FRAMES sets the frames per seed (CI's asan run plays more).
+long framesPerSeed() {
+    if (const char* env = std::getenv("SORTFALL_MONKEY_FRAMES")) return std::atol(env);
+    return 20000;
+}
+
+TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
+    launch();
+    soak::Monkey monkey(GetParam(), &game(), savePath(), [this] {
+        stop();
+        launch();
+        return &game();
+    });
+    const soak::MonkeyReport report = monkey.play(framesPerSeed());
+    EXPECT_EQ(report.breach, "") << "seed " << GetParam();
+    EXPECT_GE(report.frames, framesPerSeed());
+    RecordProperty("actions", static_cast<int>(report.actions));
+    RecordProperty("max_nodes", report.maxNodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+
+}  // namespace
