@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct MonkeyReport {
     long relaunches = 0;  // the exit dialog's yes ended the game
     long saveChecks = 0;
     int maxNodes = 0;
-    std::string breach;  // empty while everything held
+    std::set<std::string> screens;  // "menu", "map", "round", ... seen on some frame
+    std::string breach;             // empty while everything held
 };
 
 class Monkey {
@@ -133,16 +135,27 @@ class Monkey {
         }
     }
 
+    static const char* screenName(engine::Node* n) {
+        if (dynamic_cast<LOGO*>(n)) return "logo";
+        if (dynamic_cast<FirstInerface*>(n)) return "menu";
+        if (dynamic_cast<smallLevelScene*>(n)) return "map";
+        if (dynamic_cast<GameFighting*>(n)) return "round";
+        return nullptr;
+    }
+
     struct Counts {
         int nodes = 0;
         int visiblePause = 0;
         int visibleExit = 0;
+        std::set<std::string> seen;
     };
     static void count(engine::Node* node, bool shown, Counts& c) {
         ++c.nodes;
         shown = shown && node->isVisible();
         if (shown && dynamic_cast<PauseInterface*>(node)) ++c.visiblePause;
         if (shown && dynamic_cast<shitKeypadDelegate*>(node)) ++c.visibleExit;
+        if (shown && dynamic_cast<PauseInterface*>(node)) c.seen.insert("pause window");
+        if (shown && dynamic_cast<shitKeypadDelegate*>(node)) c.seen.insert("exit dialog");
         for (const auto& child : node->getChildren()) count(child.get(), shown, c);
     }
 
@@ -154,14 +167,16 @@ class Monkey {
         if (scene == nullptr) return breach("no running scene");
         bool ours = false;
         for (const auto& child : scene->getChildren()) {
-            engine::Node* n = child.get();
-            ours = ours || dynamic_cast<LOGO*>(n) || dynamic_cast<FirstInerface*>(n) ||
-                   dynamic_cast<smallLevelScene*>(n) || dynamic_cast<GameFighting*>(n);
+            const char* name = screenName(child.get());
+            if (name == nullptr) continue;
+            ours = true;
+            report_.screens.insert(name);
         }
         if (!ours) return breach("the running scene is none of the game's screens");
         Counts c;
         count(scene, true, c);
         if (c.nodes > report_.maxNodes) report_.maxNodes = c.nodes;
+        report_.screens.insert(c.seen.begin(), c.seen.end());
         if (c.nodes > kNodeLimit) return breach(std::to_string(c.nodes) + " nodes");
         if (c.visiblePause > 1) return breach(std::to_string(c.visiblePause) + " pause windows");
         if (c.visibleExit > 1) return breach(std::to_string(c.visibleExit) + " exit dialogs");

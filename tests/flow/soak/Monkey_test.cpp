@@ -27,6 +27,12 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
     const soak::MonkeyReport report = monkey.play(framesPerSeed());
     EXPECT_EQ(report.breach, "") << "seed " << GetParam();
     EXPECT_GE(report.frames, framesPerSeed());
+    // The session must have got somewhere: past the logo, onto the map.
+    EXPECT_TRUE(report.screens.count("menu")) << "seed " << GetParam();
+    EXPECT_TRUE(report.screens.count("map")) << "seed " << GetParam();
+    std::string seen;
+    for (const std::string& s : report.screens) seen += s + "; ";
+    RecordProperty("screens", seen);
     RecordProperty("actions", static_cast<int>(report.actions));
     RecordProperty("max_nodes", report.maxNodes);
 }
