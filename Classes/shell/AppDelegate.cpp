@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
+#include "shell/LOGO.h"
 #include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 
@@ -45,6 +46,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60.0);
+    director.runWithScene(LOGO::scene());
     return true;
 }
 
