@@ -33,7 +33,7 @@ class NotificationTest : public enginetest::EngineTest {
     static NotificationCenter& center() { return NotificationCenter::getInstance(); }
     const void* owner(int i) { return &owners[i]; }
     // Registers owner i under `name`; its callback records "i:name", then runs `also`.
-    void watch(int i, const std::string& name, std::function<void()> also = {}) {
+    void watch(int i, const std::string& name, const std::function<void()>& also = {}) {
         center().addObserver(owner(i), name, [this, i, name, also] {
             heard.push_back(std::to_string(i) + ":" + name);
             if (also) also();

@@ -53,6 +53,8 @@ jlong address(const void* p) {
 
 extern "C" {
 
+// The names the linker's --wrap gives the real and the wrapped functions.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 SDL_Texture* __real_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w,
                                       int h);
 SDL_Texture* __real_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
@@ -67,6 +69,7 @@ SDL_Texture* __wrap_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Sur
     ++uploads;
     return __real_SDL_CreateTextureFromSurface(renderer, surface);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 // The writable folder for settings and saves, before the first surface; also
 // starts collecting the log.
@@ -162,14 +165,14 @@ JNIEXPORT jint JNICALL Java_org_sortfall_NativeProbe_drawFrame(JNIEnv*, jclass) 
 JNIEXPORT jlong JNICALL Java_org_sortfall_NativeProbe_frameChecksum(JNIEnv*, jclass) {
     engine::Headless* surface = nativeapp::surface();
     if (!surface) return -1;
-    jlong sum = 0;
+    std::uint64_t sum = 0;  // wraps around, which unsigned arithmetic may
     for (int y = 0; y < surface->pixelsHigh(); y += 7) {
         for (int x = 0; x < surface->pixelsWide(); x += 7) {
             const engine::Color4B c = surface->pixel(x, y);
-            sum = sum * 31 + c.r * 65536 + c.g * 256 + c.b;
+            sum = sum * 31 + (std::uint64_t(c.r) << 16 | std::uint64_t(c.g) << 8 | c.b);
         }
     }
-    return sum;
+    return static_cast<jlong>(sum);
 }
 
 JNIEXPORT void JNICALL Java_org_sortfall_NativeProbe_shutdown(JNIEnv*, jclass) {
