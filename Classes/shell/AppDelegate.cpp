@@ -1,9 +1,10 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/LOGO.h"
+
 #include "BuildSettings.h"
 #include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
-#include "shell/LOGO.h"
 #include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 
@@ -46,7 +47,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
     director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60.0);
-    director.runWithScene(LOGO::scene());
+    if (engine::RefPtr<engine::Scene> logo = LOGO::scene()) director.runWithScene(logo);
     return true;
 }
 
