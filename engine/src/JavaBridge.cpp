@@ -1,0 +1,18 @@
+#include "engine/JavaBridge.h"
+
+namespace engine {
+namespace {
+
+void* javaVM = nullptr;
+
+}  // namespace
+
+void setJavaVM(void* vm) {
+    javaVM = vm;
+}
+
+void* getJavaVM() {
+    return javaVM;
+}
+
+}  // namespace engine
