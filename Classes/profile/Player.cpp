@@ -1,9 +1,9 @@
 #include "profile/Player.h"
 
 #include "BuildSettings.h"
-#include "tables/NodeCur.h"
 #include "profile/SaveCrypt.h"
 #include "profile/SaveRecord.h"
+#include "tables/NodeCur.h"
 #include "tables/XmlManager.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,10 +83,10 @@ void Player::keepAside(const char* reason) {
         aside = base + "-" + std::to_string(i);
     }
     if (::rename(path_.c_str(), aside.c_str()) == 0) {
-        engine::log("%s is not a readable profile (%s); kept as %s, a new player starts",
-                    path_.c_str(), reason, aside.c_str());
+        engine::logWarning("%s is not a readable profile (%s); kept as %s, a new player starts",
+                           path_.c_str(), reason, aside.c_str());
     } else {
-        engine::log(
+        engine::logWarning(
             "%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
             path_.c_str(), reason, std::strerror(errno));
     }
@@ -125,12 +125,12 @@ void Player::newPlayer() {
             addProps(static_cast<unsigned>(typeId), static_cast<unsigned>(num));
         }
     }
-    engine::log("New a new game db @ Player::newPlayer");
+    engine::logDebug("New a new game db @ Player::newPlayer");
 }
 
 bool Player::saveData() {
-    if (!info_.has_maxscore()) engine::log("not has MaxSore!");
-    if (info_.has_game()) engine::log("has game at save player info");
+    if (!info_.has_maxscore()) engine::logDebug("not has MaxSore!");
+    if (info_.has_game()) engine::logDebug("has game at save player info");
     std::string message;
     if (!info_.SerializePartialToString(&message)) return false;
     std::vector<unsigned char> record = SaveRecord::build(message);
@@ -140,20 +140,20 @@ bool Player::saveData() {
     const std::string temp = path_ + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        engine::log("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        engine::logError("cannot write %s: %s", temp.c_str(), std::strerror(errno));
         return false;
     }
     const bool written = writeAll(fd, record.data(), record.size()) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        engine::log("cannot write %s: %s", temp.c_str(),
-                    std::strerror(written ? errno : savedErrno));
+        engine::logError("cannot write %s: %s", temp.c_str(),
+                         std::strerror(written ? errno : savedErrno));
         ::unlink(temp.c_str());
         return false;
     }
     if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        engine::log("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
+        engine::logError("cannot replace %s: %s", path_.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
     }
@@ -221,11 +221,11 @@ void Player::newGame(const PauseData& snapshot) {
 
 bool Player::getGameData(PauseData& snapshot) const {
     if (!info_.has_game()) {
-        engine::log("Not has game data of the pause!");
+        engine::logDebug("Not has game data of the pause!");
         return false;
     }
     if (info_.game().size() < sizeof(PauseData)) {
-        engine::log("game data of the pause erro!");
+        engine::logDebug("game data of the pause erro!");
         return false;
     }
     std::memcpy(static_cast<void*>(&snapshot), info_.game().data(), sizeof(PauseData));
@@ -234,5 +234,5 @@ bool Player::getGameData(PauseData& snapshot) const {
 
 void Player::releaseGame() {
     info_.clear_game();
-    engine::log(" The game of last round  has released!");
+    engine::logDebug(" The game of last round  has released!");
 }
