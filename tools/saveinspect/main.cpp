@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             key.assign(bytes.begin(), bytes.end());
             const std::size_t eol = key.find_first_of("\r\n");
             if (eol != std::string::npos) key.resize(eol);
-        } else if (arg.rfind("-", 0) == 0 || !path.empty()) {
+        } else if (arg.rfind('-', 0) == 0 || !path.empty()) {
             return usage();
         } else {
             path = arg;

@@ -72,7 +72,9 @@ TEST_F(ScriptPipeTest, AnswersEachDumpAtOnceAndPlaysInATemporaryFolder) {
         EXPECT_GE(node.width, 0.f);
         EXPECT_GE(node.height, 0.f);
     }
-    if (!first.empty()) EXPECT_EQ(first[0].depth, 0) << "the running scene comes first";
+    if (!first.empty()) {
+        EXPECT_EQ(first[0].depth, 0) << "the running scene comes first";
+    }
 
     game.send("tap 320 568\nexpect log \"open xml file :data/\"\ndump\n");
     std::vector<pipetest::DumpNode> second;
@@ -118,12 +120,14 @@ TEST_F(ScriptPipeTest, TheExitStatusAndTheTerminalSayWhatHappened) {
         game.send(c.script);
         game.closeInput();
         EXPECT_EQ(game.wait(), c.status) << c.script << game.errors();
-        if (*c.inErrors)
+        if (*c.inErrors) {
             EXPECT_NE(game.errors().find(c.inErrors), std::string::npos)
                 << c.script << game.errors();
-        if (*c.notInErrors)
+        }
+        if (*c.notInErrors) {
             EXPECT_EQ(game.errors().find(c.notInErrors), std::string::npos)
                 << c.script << game.errors();
+        }
         EXPECT_TRUE(entries("tmp").empty()) << c.script;
     }
     EXPECT_TRUE(fs::exists(dir_ / "data" / "UserDefault.xml")) << "--data-dir is used as given";
