@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     }
     options.title = "Sortfall";
     // Before the application object: its managers seed the random sequence
-    // from the wall clock.
-    engine::prepareRun(options);
+    // from the wall clock and open the profile in the data folder.
+    if (!engine::prepareRun(options)) return 1;
     AppDelegate app;
     return engine::runApplication(app, options);
 }

@@ -56,10 +56,10 @@ void Player::keepAside(const char* reason) {
     std::string error;
     const std::string aside = engine::keepFileAside(path_, &error);
     if (!aside.empty()) {
-        engine::log("%s is not a readable profile (%s); kept as %s, a new player starts",
-                    path_.c_str(), reason, aside.c_str());
+        engine::logWarning("%s is not a readable profile (%s); kept as %s, a new player starts",
+                           path_.c_str(), reason, aside.c_str());
     } else {
-        engine::log(
+        engine::logWarning(
             "%s is not a readable profile (%s) and cannot be kept aside (%s); a new player starts",
             path_.c_str(), reason, error.c_str());
     }
@@ -98,12 +98,12 @@ void Player::newPlayer() {
             addProps(static_cast<unsigned>(typeId), static_cast<unsigned>(num));
         }
     }
-    engine::log("New a new game db @ Player::newPlayer");
+    engine::logDebug("New a new game db @ Player::newPlayer");
 }
 
 bool Player::saveData() {
-    if (!info_.has_maxscore()) engine::log("not has MaxSore!");
-    if (info_.has_game()) engine::log("has game at save player info");
+    if (!info_.has_maxscore()) engine::logDebug("not has MaxSore!");
+    if (info_.has_game()) engine::logDebug("has game at save player info");
     std::string message;
     if (!info_.SerializePartialToString(&message)) return false;
     std::vector<unsigned char> record = SaveRecord::build(SaveRecord::withCheck(message));
@@ -173,11 +173,11 @@ void Player::newGame(const PauseData& snapshot) {
 
 bool Player::getGameData(PauseData& snapshot) const {
     if (!info_.has_game()) {
-        engine::log("Not has game data of the pause!");
+        engine::logDebug("Not has game data of the pause!");
         return false;
     }
     if (info_.game().size() < sizeof(PauseData)) {
-        engine::log("game data of the pause erro!");
+        engine::logDebug("game data of the pause erro!");
         return false;
     }
     std::memcpy(static_cast<void*>(&snapshot), info_.game().data(), sizeof(PauseData));
@@ -186,5 +186,5 @@ bool Player::getGameData(PauseData& snapshot) const {
 
 void Player::releaseGame() {
     info_.clear_game();
-    engine::log(" The game of last round  has released!");
+    engine::logDebug(" The game of last round  has released!");
 }

@@ -25,7 +25,7 @@ bool XmlManager::loadXml(const std::string& relativePath) {
 bool XmlManager::loadXml(const std::string& relativePath, bool decrypt) {
     relative_ = relativePath;
     path_ = engine::FileUtils::getInstance().fullPathForFilename(relativePath);
-    engine::log("open xml file :%s", relativePath.c_str());
+    engine::logDebug("open xml file :%s", relativePath.c_str());
     parserXml(decrypt);
     return true;
 }
@@ -42,8 +42,8 @@ void XmlManager::getXmlStr(std::string& out, bool decrypt) {
     std::vector<unsigned char> text(bytes.size() + 16);
     std::size_t length = 0;
     if (!encrypt_->decrypt(bytes.data(), bytes.size(), text.data(), length)) {
-        engine::log("xml file %s is not a sound encrypted table (%zu bytes)", relative_.c_str(),
-                    bytes.size());
+        engine::logWarning("xml file %s is not a sound encrypted table (%zu bytes)",
+                           relative_.c_str(), bytes.size());
         return;
     }
     out.assign(reinterpret_cast<const char*>(text.data()), length);
@@ -59,23 +59,23 @@ void XmlManager::parserXmlText(const std::string& text) {
     current_ = nullptr;
     doc_.reset();
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        engine::log("xml not parsed successfully");
+        engine::logDebug("xml not parsed successfully");
         return;
     }
     std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(
         text.data(), static_cast<int>(text.size()), nullptr, "utf8",
         XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
-        engine::log("xml not parsed successfully");
+        engine::logDebug("xml not parsed successfully");
         return;
     }
     xmlNodePtr root = xmlDocGetRootElement(doc.get());
     if (root == nullptr) {
-        engine::log("empty xml file");
+        engine::logDebug("empty xml file");
         return;
     }
     if (xmlStrcmp(root->name, reinterpret_cast<const xmlChar*>("RECORDS")) != 0) {
-        engine::log("xml file of the wrong type, root node != RECORDS");
+        engine::logDebug("xml file of the wrong type, root node != RECORDS");
         return;
     }
     // The root element itself, so that a comment or a document type ahead of it

@@ -16,6 +16,7 @@ struct LogState {
     std::mutex mutex;
     std::function<void(const std::string&)> sink;
     bool toStderr = true;
+    LogLevel stderrLevel = LogLevel::Warning;
     std::deque<std::string> history;
 };
 
@@ -27,11 +28,7 @@ LogState& state() {
     return *s;
 }
 
-}  // namespace
-
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+void write(LogLevel level, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -42,20 +39,46 @@ void log(const char* format, ...) {
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         line.assign(buffer.data(), static_cast<std::size_t>(needed));
     }
-    va_end(args);
     while (!line.empty() && line.back() == '\n') line.pop_back();
 
     std::function<void(const std::string&)> sink;
     {
         LogState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+        if (s.toStderr && level >= s.stderrLevel) std::fprintf(stderr, "%s\n", line.c_str());
         s.history.push_back(line);
         if (s.history.size() > kHistoryLines) s.history.pop_front();
         sink = s.sink;
     }
     // Called outside the lock so a sink may log or install another sink.
     if (sink) sink(line);
+}
+
+}  // namespace
+
+#define ENGINE_LOG_AT(name, level)       \
+    void name(const char* format, ...) { \
+        va_list args;                    \
+        va_start(args, format);          \
+        write(level, format, args);      \
+        va_end(args);                    \
+    }
+ENGINE_LOG_AT(log, LogLevel::Debug)
+ENGINE_LOG_AT(logDebug, LogLevel::Debug)
+ENGINE_LOG_AT(logWarning, LogLevel::Warning)
+ENGINE_LOG_AT(logError, LogLevel::Error)
+#undef ENGINE_LOG_AT
+
+void setLogStderrLevel(LogLevel lowest) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stderrLevel = lowest;
+}
+
+LogLevel logStderrLevel() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.stderrLevel;
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {

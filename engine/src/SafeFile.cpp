@@ -98,7 +98,7 @@ std::string keepFileAside(const std::string& path, std::string* error) {
 void reportSaveFailure(const std::string& what, const std::string& error) {
     static std::set<std::string> reported;
     if (!reported.insert(what + '\n' + error).second) return;
-    log("cannot save %s: %s; the old copy is kept", what.c_str(), error.c_str());
+    logError("cannot save %s: %s; the old copy is kept", what.c_str(), error.c_str());
 }
 
 }  // namespace engine

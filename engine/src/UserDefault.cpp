@@ -96,10 +96,11 @@ void keepAside(const std::string& path) {
     std::string error;
     const std::string aside = keepFileAside(path, &error);
     if (!aside.empty()) {
-        log("settings file %s cannot be read; kept as %s, using defaults", path.c_str(),
-            aside.c_str());
+        logWarning("settings file %s cannot be read; kept as %s, using defaults", path.c_str(),
+                   aside.c_str());
     } else {
-        log("settings file %s cannot be read (and cannot be moved aside: %s); using defaults",
+        logWarning(
+            "settings file %s cannot be read (and cannot be moved aside: %s); using defaults",
             path.c_str(), error.c_str());
     }
 }

@@ -153,6 +153,7 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
             "expect node 99 missing\n"
             "expect no text \"Bye\"\n"
             "expect log \"launched the test\"\n"
+            "expect no log \"never said\"\n"
             "expect audio effect nothing-here.WAV\n"
             "expect audio silent\n");
     EXPECT_EQ(result, 0) << errors.str();
@@ -160,12 +161,51 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
     EXPECT_EQ(app.foregrounds, 1);
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u);
-    EXPECT_NE(out.str().find("TouchLayer tag=-1"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("Node tag=6 z=1 pos=(0,0) hidden"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\n  TouchLayer tag=-1"), std::string::npos) << out.str();
     if (haveFont_) {
-        EXPECT_NE(out.str().find("text=\"Hello\""), std::string::npos) << out.str();
         EXPECT_EQ(run("expect text \"Hello\"\nexpect no text \"Hell\"\n"), 0) << errors.str();
     }
+}
+
+// The dump's lines as a program reading them relies on: the fields in their
+// order, positions and sizes on the screen in design units, depth as indent,
+// label text quoted with escapes, and "end" after the last node.
+TEST_F(HeadlessTest, DumpWritesEveryNodeInItsDocumentedFormat) {
+    auto moved = engine::Sprite::createWithTexture(
+        engine::Texture::createSolid(10, 20, engine::Color4B{0, 0, 255, 255}));
+    moved->setPosition(100.5f, 200.25f);
+    moved->setScale(2.f);
+    moved->setOpacity(128);
+    auto child = engine::Node::create();
+    child->setContentSize(engine::Size(4, 4));
+    child->setPosition(1.f / 3.f, -0.001f);
+    moved->addChild(child, -2, 31);
+    layer->addChild(moved, 3, 30);
+    if (haveFont_)
+        layer->addChild(engine::LabelTTF::create("say \"hi\"\\\nbye", "Arial", 20), 4, 32);
+
+    ASSERT_EQ(run("dump\n"), 0) << errors.str();
+    const std::string dump = out.str();
+    for (const std::string line : {
+             "Scene tag=-1 z=0 pos=0,0 size=640x1136 visible=1 opacity=255\n",
+             "\n    Sprite tag=5 z=0 pos=0,0 size=10x10 visible=1 opacity=255\n",
+             "\n    Node tag=6 z=1 pos=0,0 size=0x0 visible=0 opacity=255\n",
+             "\n      Node tag=7 z=0 pos=0,0 size=0x0 visible=1 opacity=255\n",
+             // scaled 2x about its centre: the anchor stays, the bounds double;
+             // the child sits in the sprite's space, scaled with it
+             "\n    Sprite tag=30 z=3 pos=100.5,200.25 size=20x40 visible=1 opacity=128\n",
+             "\n      Node tag=31 z=-2 pos=91.17,180.25 size=8x8 visible=1 opacity=255\n",
+         }) {
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "in:\n" << dump;
+    }
+    if (haveFont_) {
+        EXPECT_NE(dump.find(" text=\"Hello\"\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find(" text=\"say \\\"hi\\\"\\\\\\nbye\"\n"), std::string::npos) << dump;
+    }
+    EXPECT_EQ(dump.substr(dump.size() - 5), "\nend\n");
+
+    engine::Director::getInstance().reset();
+    EXPECT_EQ(headless.dump(), "end\n") << "no scene: the closing line alone";
 }
 
 TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
@@ -193,7 +233,9 @@ TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
         {"shot /no/such/folder/x.png\n", "line 1: cannot write"},
         {"tap 1 1\nexpect \"unterminated\n", "line 2: unterminated quote"},
         {"expect\n", "line 1: unknown expect form"},
-        {"expect wibble 3\n", "line 1: unknown expect form"},
+        {"expect wibble 3\n", "line 1: unknown expect form; the forms are: expect scene CLASS"},
+        {"expect no log \"launched\"\n", "line 1: a line logged contains \"launched\""},
+        {"expect no log\n", "line 1: unknown expect form"},
         {"expect scene Menu\n", "line 1: expected scene Menu"},
         {"expect node 99 visible\n", "line 1: no node with tag 99"},
         {"expect node 7 visible\n", "line 1: node 7 is hidden"},

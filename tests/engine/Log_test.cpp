@@ -57,17 +57,37 @@ TEST_F(LogTest, SinkMayLogWithoutDeadlock) {
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "echo first"}));
 }
 
-TEST_F(LogTest, StderrCarriesTheLineWhenOn) {
+// Standard error shows warnings and errors unless the threshold is lowered (as
+// --verbose does); the sink and the recent lines get every level.
+TEST_F(LogTest, StderrShowsTheLevelsFromItsThreshold) {
     engine::setLogToStderr(true);
-    ::testing::internal::CaptureStderr();
-    engine::log("to stderr %d", 7);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "to stderr 7\n");
+    const engine::LogLevel saved = engine::logStderrLevel();
+    EXPECT_EQ(saved, engine::LogLevel::Warning) << "a player's terminal shows no debug lines";
+    const struct {
+        engine::LogLevel threshold;
+        const char* shown;
+    } cases[] = {
+        {engine::LogLevel::Debug, "debug 1\ndebug 2\nwarning 3\nerror 4\n"},
+        {engine::LogLevel::Warning, "warning 3\nerror 4\n"},
+        {engine::LogLevel::Error, "error 4\n"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        engine::setLogStderrLevel(c.threshold);
+        ::testing::internal::CaptureStderr();
+        engine::log("debug %d", 1);
+        engine::logDebug("debug %d", 2);
+        engine::logWarning("warning %d", 3);
+        engine::logError("error %d", 4);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.shown);
+        EXPECT_EQ(lines, (std::vector<std::string>{"debug 1", "debug 2", "warning 3", "error 4"}));
+    }
     engine::setLogToStderr(false);
     ::testing::internal::CaptureStderr();
-    engine::log("silent");
+    engine::logError("silent");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(lines.back(), "silent");
+    engine::setLogStderrLevel(saved);
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ TEST(RunOptionsTest, GoodCommandLines) {
     EXPECT_TRUE(o.headless) << "a script runs offscreen";
     EXPECT_EQ(o.script, "play.txt");
 
+    ASSERT_TRUE(parse({"--script=-", "-v"}, o, error));
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "-") << "the script from standard input";
+    EXPECT_TRUE(o.verbose);
+
     ASSERT_TRUE(parse({"--headless", "--window=10x20"}, o, error));
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.script.empty());
@@ -73,6 +78,7 @@ TEST(RunOptionsTest, BadCommandLinesSayWhy) {
         {{"--script="}, "--script needs"},
         {{"--data-dir"}, "--data-dir needs"},
         {{"--headless=yes"}, "unknown option"},
+        {{"--verbose=1"}, "unknown option"},
         {{"--clock"}, "--clock needs"},
         {{"--clock", "0"}, "--clock needs"},
         {{"--clock", "-5"}, "--clock needs"},

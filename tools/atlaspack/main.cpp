@@ -158,8 +158,14 @@ bool writePlist(const std::string& path, const std::string& textureName, int wid
     return bool(out);
 }
 
+constexpr const char* kUsage =
+    "usage: atlaspack [--max-size N] [--padding N] OUT.plist FRAME.png...\n"
+    "Packs the frame pictures into OUT.png (beside OUT.plist) and writes the frame table\n"
+    "OUT.plist; the build runs it for every atlas. --max-size caps the texture's sides\n"
+    "(2048), --padding sets the pixels between frames (2).\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: atlaspack [--max-size N] [--padding N] OUT.plist FRAME.png...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -171,6 +177,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if ((a == "--max-size" || a == "--padding") && i + 1 < argc) {
             const int v = std::atoi(argv[++i]);
             if (v < 0 || v > 16384) return usage();

@@ -210,11 +210,20 @@ void drawText(SDL_Surface& sheet, TTF_Font* font, const std::string& s, int x, i
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: contactsheet [--font FILE.ttf] RESOURCE_DIR OUT.png\n"
+    "Lays every picture and every atlas frame of RESOURCE_DIR on one labelled sheet\n"
+    "(scripts/contact-sheet runs it on the built resources).\n";
+
 int main(int argc, char** argv) {
     std::string fontPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "--font" && i + 1 < argc) {
             fontPath = argv[++i];
         } else {
@@ -222,7 +231,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: contactsheet [--font FILE.ttf] RESOURCE_DIR OUT.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const fs::path dir = args[0];

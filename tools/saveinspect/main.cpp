@@ -5,13 +5,14 @@
 //
 //   saveinspect [--key-file FILE] game.db
 //
-// Exit status: 0 for a sound profile, 1 when the file cannot be read or is not
-// a sound profile, 2 for bad arguments.
+// Exit status: 0 for a sound profile, 1 when the file cannot be read, cannot
+// be decrypted (wrong key or damaged file) or is not a sound profile, 2 for
+// bad arguments; --help prints the usage.
 
 #include "BuildSettings.h"
-#include "round/PauseData.h"
-#include "profile/SaveRecord.h"
 #include "player.pb.h"
+#include "profile/SaveRecord.h"
+#include "round/PauseData.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -22,6 +23,37 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: saveinspect [--key-file FILE] game.db\n"
+    "Prints a save file as text: gold, sound, props, tool levels, best score, ranking and\n"
+    "the held round. The key is the build's profile key unless --key-file names a file\n"
+    "whose first line holds another.\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+// Why a file was refused, in the words of someone who holds it.
+std::string refusal(SaveRecord::Status status) {
+    switch (status) {
+        case SaveRecord::Status::Empty:
+            return "empty file";
+        case SaveRecord::Status::BadFileLength:
+        case SaveRecord::Status::BadRecordLength:
+        case SaveRecord::Status::BadFill:
+        case SaveRecord::Status::BadCheck:
+            // The framing is checked after decryption: a wrong key or a damaged
+            // file both leave it unsound.
+            return std::string("cannot decrypt: wrong key or damaged file (") +
+                   SaveRecord::describe(status) + ")";
+        case SaveRecord::Status::BadMessage:
+        case SaveRecord::Status::Ok:
+            break;
+    }
+    return std::string("not a sound profile: ") + SaveRecord::describe(status);
+}
 
 bool readFile(const std::string& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -90,6 +122,10 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (arg == "--key-file" && i + 1 < argc) {
             std::vector<unsigned char> bytes;
             if (!readFile(argv[++i], bytes)) {
@@ -99,17 +135,13 @@ int main(int argc, char** argv) {
             key.assign(bytes.begin(), bytes.end());
             const std::size_t eol = key.find_first_of("\r\n");
             if (eol != std::string::npos) key.resize(eol);
-        } else if (arg.rfind("-", 0) == 0 || !path.empty()) {
-            std::fprintf(stderr, "usage: saveinspect [--key-file FILE] game.db\n");
-            return 2;
+        } else if (arg.rfind('-', 0) == 0 || !path.empty()) {
+            return usage();
         } else {
             path = arg;
         }
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: saveinspect [--key-file FILE] game.db\n");
-        return 2;
-    }
+    if (path.empty()) return usage();
     std::vector<unsigned char> bytes;
     if (!readFile(path, bytes)) {
         std::fprintf(stderr, "saveinspect: cannot read %s\n", path.c_str());
@@ -120,8 +152,7 @@ int main(int argc, char** argv) {
     const SaveRecord::Status status = SaveRecord::read(
         bytes, reinterpret_cast<const unsigned char*>(key.data()), key.size(), info);
     if (status != SaveRecord::Status::Ok) {
-        std::fprintf(stderr, "saveinspect: %s is not a sound profile: %s\n", path.c_str(),
-                     SaveRecord::describe(status));
+        std::fprintf(stderr, "saveinspect: %s: %s\n", path.c_str(), refusal(status).c_str());
         return 1;
     }
     std::printf("file: %s (%zu bytes)\n", path.c_str(), fileSize);

@@ -597,10 +597,21 @@ bool writeWav(const std::string& path, const Recipe& r, const std::vector<double
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: sortfall-synth RECIPE OUT.wav [--info]\n"
+    "Renders a sound recipe (see sound/README.md) to a 16-bit PCM WAV file; --info lists\n"
+    "the pattern lengths.\n";
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     const bool info = argc == 4 && std::string(argv[3]) == "--info";
     if (argc != 3 && !info) {
-        std::fprintf(stderr, "usage: sortfall-synth RECIPE OUT.wav [--info]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream in(argv[1]);

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace wordlist {
@@ -82,7 +81,9 @@ Season parse(const std::string& file, const std::string& text, std::vector<std::
             const std::size_t colon = line.find(':');
             int number = 0;
             if (colon == std::string::npos || !parseInt(trim(line.substr(5, colon - 5)), number)) {
-                errors.push_back(where(file, lineNo) + "expected 'level N: KEYWORD'");
+                errors.push_back(where(file, lineNo) +
+                                 "a level starts with 'level N: KEYWORD', for example "
+                                 "'level 3: Fruit'");
                 continue;
             }
             Level level;
@@ -90,15 +91,18 @@ Season parse(const std::string& file, const std::string& text, std::vector<std::
             level.keyword = trim(line.substr(colon + 1));
             level.line = lineNo;
             if (level.keyword.empty())
-                errors.push_back(where(file, lineNo) + "level without a keyword");
+                errors.push_back(where(file, lineNo) + "level " + std::to_string(number) +
+                                 " has no keyword after the colon");
             const int expected = static_cast<int>(season.levels.size()) + 1;
             if (number != expected) {
                 errors.push_back(where(file, lineNo) + "level " + std::to_string(number) +
-                                 " out of order, expected " + std::to_string(expected));
+                                 " should be level " + std::to_string(expected) +
+                                 ": number the levels in order from 1");
             }
             if (expected > kMaxLevels) {
-                errors.push_back(where(file, lineNo) + "more than " + std::to_string(kMaxLevels) +
-                                 " levels");
+                errors.push_back(where(file, lineNo) + "a season holds at most " +
+                                 std::to_string(kMaxLevels) + " levels; level " +
+                                 std::to_string(number) + " is one too many");
             }
             season.levels.push_back(std::move(level));
             continue;
@@ -112,17 +116,19 @@ Season parse(const std::string& file, const std::string& text, std::vector<std::
         while (j < line.size() && std::isspace(static_cast<unsigned char>(line[j]))) ++j;
         if (i == 0 || j == i || j >= line.size() || (line[j] != '+' && line[j] != '-') ||
             !parseInt(line.substr(0, i), word.smallNum)) {
-            errors.push_back(where(file, lineNo) + "expected '<smallNum> <+|-> <word>'");
+            errors.push_back(where(file, lineNo) +
+                             "a word line is '<number> <+ or -> <word>', for example ' 7 + pear'");
             continue;
         }
         word.belongs = line[j] == '+';
         word.text = trim(line.substr(j + 1));
         if (word.text.empty()) {
-            errors.push_back(where(file, lineNo) + "word line without a word");
+            errors.push_back(where(file, lineNo) + "the word is missing after the + or -");
             continue;
         }
         if (season.levels.empty()) {
-            errors.push_back(where(file, lineNo) + "word before the first level");
+            errors.push_back(where(file, lineNo) +
+                             "a word before the first 'level N: KEYWORD' line");
             continue;
         }
         season.levels.back().words.push_back(std::move(word));
@@ -142,57 +148,79 @@ bool parseFile(const std::string& file, Season& season, std::vector<std::string>
     return true;
 }
 
+namespace {
+
+// "level 3 (Fruit)", how an editor finds a level in the list.
+std::string levelName(const Level& level) {
+    return "level " + std::to_string(level.number) + " (" + level.keyword + ")";
+}
+
+std::string quoted(const std::string& word) {
+    return "'" + word + "'";
+}
+
+}  // namespace
+
 void check(const std::vector<Season>& seasons, std::vector<std::string>& errors) {
     struct Seen {
         bool belongs;
-        std::string at;
+        std::string at;  // file:line
     };
-    // keyword -> word -> first flag seen
-    std::map<std::string, std::map<std::string, Seen>> flags;
+    // keyword -> word -> first mark seen
+    std::map<std::string, std::map<std::string, Seen>> marks;
     for (const Season& season : seasons) {
         for (const Level& level : season.levels) {
-            const std::string at =
-                where(season.file, level.line) + "level " + std::to_string(level.number);
+            const std::string name = levelName(level);
+            const std::string at = where(season.file, level.line) + name;
             if (static_cast<int>(level.words.size()) != kWordsPerLevel) {
                 errors.push_back(at + " has " + std::to_string(level.words.size()) +
-                                 " words, needs " + std::to_string(kWordsPerLevel));
+                                 " words; each level needs exactly " +
+                                 std::to_string(kWordsPerLevel));
             }
             int yes = 0;
-            std::set<std::string> words;
-            std::set<int> ids;
-            auto& keywordFlags = flags[lower(level.keyword)];
+            std::map<std::string, const Word*> words;
+            std::map<int, const Word*> numbers;
+            auto& keywordMarks = marks[lower(level.keyword)];
             for (const Word& word : level.words) {
-                const std::string wat = where(season.file, word.line);
+                const std::string wat = where(season.file, word.line) + name + ": ";
                 yes += word.belongs ? 1 : 0;
                 const std::string key = lower(word.text);
-                if (!words.insert(key).second)
-                    errors.push_back(wat + "'" + word.text + "' repeated in level " +
-                                     std::to_string(level.number));
-                if (!ids.insert(word.smallNum).second) {
-                    errors.push_back(wat + "smallNum " + std::to_string(word.smallNum) +
-                                     " repeated in level " + std::to_string(level.number));
+                if (auto [first, fresh] = words.emplace(key, &word); !fresh) {
+                    errors.push_back(wat + quoted(word.text) + " is there twice (first at line " +
+                                     std::to_string(first->second->line) + ")");
+                }
+                if (auto [first, fresh] = numbers.emplace(word.smallNum, &word); !fresh) {
+                    errors.push_back(wat + "number " + std::to_string(word.smallNum) +
+                                     " is given to two words, " + quoted(first->second->text) +
+                                     " (line " + std::to_string(first->second->line) + ") and " +
+                                     quoted(word.text));
                 }
                 std::istringstream parts(word.text);
                 std::string part;
                 while (parts >> part) {
-                    if (utf8Length(part) > kMaxWordChars) {
-                        errors.push_back(wat + "'" + part + "' is longer than " +
-                                         std::to_string(kMaxWordChars) + " characters");
+                    if (const int letters = utf8Length(part); letters > kMaxWordChars) {
+                        errors.push_back(wat + quoted(part) + " has " + std::to_string(letters) +
+                                         " letters; a word may have at most " +
+                                         std::to_string(kMaxWordChars) +
+                                         " (split it with a space or pick a shorter one)");
                     }
                 }
-                auto found = keywordFlags.find(key);
-                if (found == keywordFlags.end()) {
-                    keywordFlags.emplace(key, Seen{word.belongs, wat});
+                auto found = keywordMarks.find(key);
+                if (found == keywordMarks.end()) {
+                    keywordMarks.emplace(key, Seen{word.belongs, where(season.file, word.line)});
                 } else if (found->second.belongs != word.belongs) {
-                    errors.push_back(wat + "'" + word.text + "' is flagged both ways under '" +
-                                     level.keyword + "' (also at " +
-                                     found->second.at.substr(0, found->second.at.size() - 2) + ")");
+                    const std::string other =
+                        found->second.at.substr(0, found->second.at.size() - 2);
+                    errors.push_back(wat + quoted(word.text) + " is marked " +
+                                     (word.belongs ? "+" : "-") + " here but " +
+                                     (word.belongs ? "-" : "+") + " at " + other +
+                                     " under the same keyword");
                 }
             }
             const int no = static_cast<int>(level.words.size()) - yes;
             if (yes < kMinPerSide || no < kMinPerSide) {
-                errors.push_back(at + " has " + std::to_string(yes) + " words that belong and " +
-                                 std::to_string(no) + " that do not; each side needs at least " +
+                errors.push_back(at + " has " + std::to_string(yes) + " words marked + and " +
+                                 std::to_string(no) + " marked -; each side needs at least " +
                                  std::to_string(kMinPerSide));
             }
         }

@@ -10,6 +10,9 @@
 // repeated in a level, fewer than 12 words on either side, the same word
 // flagged both ways under the same keyword anywhere in the lists, a word part
 // longer than 14 characters, levels out of order or more than 40 of them.
+// Each fault is one message in the list's own terms: the file and line, the
+// level with its keyword and the word, for example
+//   season1.txt:12: level 1 (Fruit): 'apple' is there twice (first at line 6)
 
 #include <string>
 #include <vector>
@@ -40,7 +43,7 @@ struct Season {
     std::vector<Level> levels;
 };
 
-// Parses one list; format errors are appended as "file:line: message".
+// Parses one list; faults are appended as "file:line: message".
 Season parse(const std::string& file, const std::string& text, std::vector<std::string>& errors);
 bool parseFile(const std::string& file, Season& season, std::vector<std::string>& errors);
 // Checks the lists together (a keyword's flags must agree across all of them).

@@ -8,7 +8,7 @@
 // Script language (one command a line; '#' starts a comment; positions are
 // design units, origin lower left):
 //   frames N                 N frames of one animation interval each
-//   tap X Y                  touch down and up at one point
+//   tap X Y                  touch down and up at one point (a frame after each)
 //   swipe X1 Y1 X2 Y2        down, four moves along the line, up (a frame after each)
 //   down X Y | move X Y | up X Y
 //   back | menu              the back key, the menu key
@@ -16,7 +16,7 @@
 //   clock +S                 the clock jumps S seconds (no frame runs)
 //   clock =EPOCH             the wall clock's base: it reads EPOCH + the time run so far
 //   shot FILE.png            draws and writes a PNG screenshot
-//   dump                     prints the scene tree to the output stream
+//   dump                     writes the scene tree to the output stream and flushes it
 //   expect scene CLASS       the running scene, or one of its children, is a CLASS
 //   expect node TAG visible  a node with that tag exists and it and its ancestors are visible
 //   expect node TAG hidden   a node with that tag exists and it or an ancestor is hidden
@@ -24,11 +24,26 @@
 //   expect text "T"          a visible label shows exactly T
 //   expect no text "T"       no visible label shows T
 //   expect log "T"           a line logged since start contains T
+//   expect no log "T"        no line logged since start contains T
 //   expect audio effect F    the effect F was asked for since start
 //   expect audio music F     the music last asked for is F
 //   expect audio silent      no music was asked for, or the last one was stopped
 // A bad command or a failed expect stops the run with "line N: ..." on the
-// error stream and a non-zero result.
+// error stream and a non-zero result. When the game ends itself (the
+// Director's end) the run stops after that command with "line N: the
+// application ended" on the output stream and result 0.
+//
+// The dump: one node a line, parents before children in drawing order,
+// indented two spaces a level, the running scene at depth 0; a line "end"
+// closes it (a dump without a running scene is that line alone):
+//   CLASS tag=TAG z=Z pos=X,Y size=WxH visible=V opacity=O[ text="T"]
+// CLASS is the node's class with its namespaces (the engine's left out), one
+// word; TAG and Z are integers; pos is where the node's anchor point lies on
+// the screen and size the width and height of its on-screen bounds, both in
+// design units (at most two decimals, as `tap` takes them); V is 1 or 0, the
+// node's own flag (a node shows when it and all its ancestors have 1); O is
+// 0..255. Labels alone add text, last on the line, in double quotes with \",
+// \\, \n, \t and \r escaped.
 
 #include "engine/Geometry.h"
 
@@ -84,7 +99,7 @@ class Headless {
     Color4B pixel(int x, int y);
     int pixelsWide() const;
     int pixelsHigh() const;
-    // The scene tree as text: one node a line, indented by depth.
+    // The scene tree as text, in the dump format above (ending with "end").
     std::string dump() const;
 
     int runScript(std::istream& in, std::ostream& errors);

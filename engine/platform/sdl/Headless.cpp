@@ -17,6 +17,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <typeinfo>
@@ -96,7 +98,7 @@ bool Headless::start(Application* app) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("cannot start SDL offscreen: %s", SDL_GetError());
+        logError("cannot start SDL offscreen: %s", SDL_GetError());
         return false;
     }
     impl_->videoStarted = true;
@@ -104,7 +106,7 @@ bool Headless::start(Application* app) {
                                                     SDL_PIXELFORMAT_ARGB8888);
     impl_->sdlRenderer = impl_->surface ? SDL_CreateSoftwareRenderer(impl_->surface) : nullptr;
     if (!impl_->sdlRenderer) {
-        log("cannot make the offscreen surface: %s", SDL_GetError());
+        logError("cannot make the offscreen surface: %s", SDL_GetError());
         impl_->close();
         return false;
     }
@@ -118,7 +120,7 @@ bool Headless::start(Application* app) {
     impl_->app = app;
     impl_->dirty = true;
     if (!app || !app->applicationDidFinishLaunching()) {
-        log("the application did not launch");
+        logError("the application did not launch");
         return false;
     }
     return true;
@@ -216,7 +218,7 @@ bool Headless::screenshot(const std::string& path) {
     if (!impl_->renderer) return false;
     if (impl_->dirty) render();
     if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-        log("cannot write screenshot %s: %s", path.c_str(), IMG_GetError());
+        logError("cannot write screenshot %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;
@@ -236,13 +238,57 @@ Color4B Headless::pixel(int x, int y) {
 
 namespace {
 
+// A number as dump writes it: at most two decimals, no trailing zeros, no "-0".
+std::string dumpNumber(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", double(value));
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+// The class as one word: namespaces kept, the anonymous one and spaces dropped.
+std::string dumpClass(const Node& node) {
+    std::string name = nodeClassName(node);
+    const std::string anonymous = "(anonymous namespace)::";
+    for (std::size_t at; (at = name.find(anonymous)) != std::string::npos;) {
+        name.erase(at, anonymous.size());
+    }
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
+std::string dumpQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 void dumpNode(const Node& node, int depth, std::ostringstream& out) {
-    out << std::string(std::size_t(depth) * 2, ' ') << nodeClassName(node)
-        << " tag=" << node.getTag() << " z=" << node.getLocalZOrder() << " pos=("
-        << node.getPosition().x << "," << node.getPosition().y << ") "
-        << (node.isVisible() ? "visible" : "hidden") << " opacity=" << int(node.getOpacity());
+    const AffineTransform toWorld = node.getNodeToWorldTransform();
+    const Point at = toWorld.apply(node.getAnchorPointInPoints());
+    const Rect box = toWorld.apply(Rect(Point(), node.getContentSize()));
+    out << std::string(std::size_t(depth) * 2, ' ') << dumpClass(node) << " tag=" << node.getTag()
+        << " z=" << node.getLocalZOrder() << " pos=" << dumpNumber(at.x) << "," << dumpNumber(at.y)
+        << " size=" << dumpNumber(box.size.width) << "x" << dumpNumber(box.size.height)
+        << " visible=" << (node.isVisible() ? 1 : 0) << " opacity=" << int(node.getOpacity());
     std::string text;
-    if (nodeLabelText(node, text)) out << " text=\"" << text << "\"";
+    if (nodeLabelText(node, text)) out << " text=" << dumpQuoted(text);
     out << "\n";
     for (const RefPtr<Node>& child : node.getChildren()) dumpNode(*child, depth + 1, out);
 }
@@ -261,9 +307,8 @@ bool findText(const Node& node, const std::string& text) {
 
 std::string Headless::dump() const {
     std::ostringstream out;
-    Scene* scene = Director::getInstance().getRunningScene();
-    if (!scene) return "(no scene)\n";
-    dumpNode(*scene, 0, out);
+    if (Scene* scene = Director::getInstance().getRunningScene()) dumpNode(*scene, 0, out);
+    out << "end\n";
     return out.str();
 }
 

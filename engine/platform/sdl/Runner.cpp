@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -236,6 +238,41 @@ class WindowLoop {
     bool backgrounded_ = false;
 };
 
+// The data folder of a headless run without --data-dir: made on first use in
+// $TMPDIR (or /tmp), removed with everything in it when the process exits,
+// after the application object (whose profile saves into it) is gone.
+class ScratchDataDir {
+  public:
+    ~ScratchDataDir() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() {
+        if (!path_.empty() || failed_) return path_;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/sortfall-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            logError("cannot make a temporary data folder %s: %s", pattern.c_str(),
+                     std::strerror(errno));
+            failed_ = true;
+            return path_;
+        }
+        path_ = pattern;
+        logDebug("data folder of this run: %s (removed at exit)", path_.c_str());
+        return path_;
+    }
+
+  private:
+    std::string path_;
+    bool failed_ = false;
+};
+
+ScratchDataDir& scratchDataDir() {
+    static ScratchDataDir dir;
+    return dir;
+}
+
 void noWindow(const char* why) {
     std::fprintf(stderr,
                  "cannot open a window (%s).\nWithout a display, run it offscreen: "
@@ -289,7 +326,7 @@ int runWindow(Application& app, const RunOptions& options) {
         if (app.applicationDidFinishLaunching()) {
             loop.run();
         } else {
-            log("the application did not launch");
+            logError("the application did not launch");
             result = 1;
         }
         director.reset();
@@ -305,7 +342,8 @@ int runWindow(Application& app, const RunOptions& options) {
 
 int runHeadless(Application& app, const RunOptions& options) {
     std::ifstream file;
-    if (!options.script.empty()) {
+    const bool fromStdin = options.script.empty() || options.script == "-";
+    if (!fromStdin) {
         file.open(options.script);
         if (!file) {
             std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
@@ -314,7 +352,7 @@ int runHeadless(Application& app, const RunOptions& options) {
     }
     Headless headless;
     if (!headless.start(&app)) return 1;
-    std::istream& in = options.script.empty() ? std::cin : file;
+    std::istream& in = fromStdin ? std::cin : file;
     return headless.runScript(in, std::cerr, std::cout);
 }
 
@@ -342,6 +380,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
             options.help = true;
         } else if (arg == "--headless" && !hasValue) {
             options.headless = true;
+        } else if ((arg == "--verbose" || arg == "-v") && !hasValue) {
+            options.verbose = true;
         } else if (arg == "--fullscreen" && !hasValue) {
             options.fullscreen = true;
         } else if (arg == "--script") {
@@ -388,22 +428,31 @@ std::string runOptionsHelp(const std::string& program) {
            "  --data-dir DIR    folder for settings and saves\n"
            "  --clock EPOCH     start the wall clock at EPOCH (repeatable scripted runs)\n"
            "  --headless        run offscreen, reading a script from stdin\n"
-           "  --script FILE     run offscreen, reading the script FILE\n"
+           "  --script FILE     run offscreen, reading the script FILE (- for stdin)\n"
+           "  --verbose         show the debug log too, not only warnings and errors\n"
            "  --help            this text\n"
+           "A headless run without --data-dir uses a fresh temporary folder.\n"
            "In the window the left mouse button is the finger; Esc or Backspace is the back "
-           "key.\n";
+           "key; F11 toggles full screen.\n";
 }
 
-void prepareRun(const RunOptions& options) {
-    if (!options.dataDir.empty()) {
-        FileUtils::getInstance().setWritablePath(options.dataDir);
+bool prepareRun(const RunOptions& options) {
+    setLogStderrLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty() && options.headless) {
+        dataDir = scratchDataDir().path();
+        if (dataDir.empty()) return false;
+    }
+    if (!dataDir.empty()) {
+        FileUtils::getInstance().setWritablePath(dataDir);
         UserDefault::getInstance().reset();
     }
     if (options.wallClock > 0) Clock::getInstance().setWallBase(options.wallClock);
+    return true;
 }
 
 int runApplication(Application& app, const RunOptions& options) {
-    prepareRun(options);
+    if (!prepareRun(options)) return 1;
     return options.headless ? runHeadless(app, options) : runWindow(app, options);
 }
 

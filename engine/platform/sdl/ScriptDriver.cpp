@@ -23,6 +23,11 @@ namespace {
 
 constexpr long kMaxFrames = 10'000'000;
 
+constexpr const char* kExpectForms =
+    "expect scene CLASS | expect node TAG visible|hidden|missing | expect text \"T\" | "
+    "expect no text \"T\" | expect log \"T\" | expect no log \"T\" | "
+    "expect audio effect FILE | expect audio music FILE | expect audio silent";
+
 // Splits a line into words; "..." is one word (with \" and \\ inside); '#'
 // outside quotes ends the line. False on an unterminated quote.
 bool tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -197,13 +202,20 @@ class ScriptRunner {
             return h_.showsText(w[3]) ? "a visible label shows \"" + w[3] + "\"" : "";
         }
         if (what == "log" && w.size() == 3) {
-            for (const std::string& line : recentLogLines()) {
-                if (line.find(w[2]) != std::string::npos) return {};
-            }
-            return "nothing logged contains \"" + w[2] + "\"";
+            return logged(w[2]) ? "" : "nothing logged contains \"" + w[2] + "\"";
+        }
+        if (what == "no" && w.size() == 4 && w[2] == "log") {
+            return logged(w[3]) ? "a line logged contains \"" + w[3] + "\"" : "";
         }
         if (what == "audio" && w.size() >= 3) return expectAudio(w);
-        return "unknown expect form";
+        return "unknown expect form; the forms are: " + std::string(kExpectForms);
+    }
+
+    static bool logged(const std::string& text) {
+        for (const std::string& line : recentLogLines()) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
     }
 
     std::string expectAudio(const std::vector<std::string>& w) {

@@ -69,21 +69,37 @@ TEST(WordListCheck, RefusesFaultyListsNamingTheLine) {
         std::string text;
         const char* message;
     };
+    // Each message names the line, the level with its keyword and the word.
     const Case cases[] = {
-        {"39 words", level(1, "Fruit", 20, 39), "list.txt:1: level 1 has 39 words"},
-        {"41 words", level(1, "Fruit", 20, 41), "has 41 words"},
-        {"repeated word", repeatedWord, "list.txt:3: 'W1X1' repeated"},
-        {"repeated smallNum", repeatedId, "list.txt:3: smallNum 1 repeated"},
-        {"11 that belong", level(1, "Fruit", 11), "list.txt:1: level 1 has 11 words that belong"},
-        {"11 that do not", level(1, "Fruit", 29), "29 words that belong and 11"},
-        {"flagged both ways", bothWays, "list.txt:43: 'w1x1' is flagged both ways under 'fruit'"},
-        {"long word", longWord, "list.txt:4: 'abcdefghijklmno' is longer than 14"},
-        {"more than 40 levels", many, "more than 40 levels"},
-        {"out of order", level(1, "A") + level(3, "B"), "list.txt:42: level 3 out of order"},
+        {"39 words", level(1, "Fruit", 20, 39),
+         "list.txt:1: level 1 (Fruit) has 39 words; each level needs exactly 40"},
+        {"41 words", level(1, "Fruit", 20, 41), "level 1 (Fruit) has 41 words"},
+        {"repeated word", repeatedWord,
+         "list.txt:3: level 1 (Fruit): 'W1X1' is there twice (first at line 2)"},
+        {"repeated number", repeatedId,
+         "list.txt:3: level 1 (Fruit): number 1 is given to two words, 'w1x1' (line 2) and "
+         "'w1x2'"},
+        {"11 that belong", level(1, "Fruit", 11),
+         "list.txt:1: level 1 (Fruit) has 11 words marked + and 29 marked -; each side needs at "
+         "least 12"},
+        {"11 that do not", level(1, "Fruit", 29), "29 words marked + and 11 marked -"},
+        {"marked both ways", bothWays,
+         "list.txt:43: level 2 (fruit): 'w1x1' is marked - here but + at list.txt:2 under the "
+         "same keyword"},
+        {"long word", longWord,
+         "list.txt:4: level 1 (Fruit): 'abcdefghijklmno' has 15 letters; a word may have at most "
+         "14"},
+        {"more than 40 levels", many,
+         "list.txt:1641: a season holds at most 40 levels; level 41 is one too many"},
+        {"out of order", level(1, "A") + level(3, "B"),
+         "list.txt:42: level 3 should be level 2: number the levels in order from 1"},
         {"bad word line", "level 1: A\n 1 * apple\n",
-         "list.txt:2: expected '<smallNum> <+|-> <word>'"},
-        {"bad level line", "level one: A\n", "list.txt:1: expected 'level N: KEYWORD'"},
-        {"word before a level", " 1 + apple\n", "list.txt:1: word before the first level"},
+         "list.txt:2: a word line is '<number> <+ or -> <word>', for example ' 7 + pear'"},
+        {"no word", "level 1: A\n 1 +\n", "list.txt:2: the word is missing after the + or -"},
+        {"no keyword", "level 1:\n", "list.txt:1: level 1 has no keyword after the colon"},
+        {"bad level line", "level one: A\n", "list.txt:1: a level starts with 'level N: KEYWORD'"},
+        {"word before a level", " 1 + apple\n",
+         "list.txt:1: a word before the first 'level N: KEYWORD' line"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> errors = checkText(c.text);
@@ -99,8 +115,9 @@ TEST(WordListCheck, KeywordsAgreeAcrossLists) {
     other.replace(other.find(" 1 + w1x1"), 9, " 1 - w1x1");
     wordlist::Season b = wordlist::parse("b.txt", other, errors);
     wordlist::check({a, b}, errors);
-    EXPECT_TRUE(anyContains(errors, "b.txt:2: 'w1x1' is flagged both ways (also at a.txt:2)") ||
-                anyContains(errors, "b.txt:2: 'w1x1' is flagged both ways"));
+    EXPECT_TRUE(
+        anyContains(errors, "b.txt:2: level 1 (Fruit): 'w1x1' is marked - here but + at a.txt:2"))
+        << ::testing::PrintToString(errors);
 }
 
 class WordTablesToolTest : public gametest::DataTest {};
