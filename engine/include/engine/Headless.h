@@ -17,6 +17,7 @@
 //   clock =EPOCH             the wall clock's base: it reads EPOCH + the time run so far
 //   shot FILE.png            draws and writes a PNG screenshot
 //   dump                     writes the scene tree to the output stream and flushes it
+//   audio                    writes what was asked of the audio engine since start, then "end"
 //   expect scene CLASS       the running scene, or one of its children, is a CLASS
 //   expect node TAG visible  a node with that tag exists and it and its ancestors are visible
 //   expect node TAG hidden   a node with that tag exists and it or an ancestor is hidden

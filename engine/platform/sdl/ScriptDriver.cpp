@@ -117,6 +117,39 @@ bool sceneHasClass(const std::string& name) {
     return false;
 }
 
+// What was asked of the audio engine since the start, one request a line,
+// then "end".
+std::string audioLines() {
+    std::string text;
+    for (const AudioEvent& e : AudioEngine::getInstance().recentEvents()) {
+        switch (e.call) {
+            case AudioCall::PlayMusic:
+                text += "music " + e.file + (e.loop ? " loop" : " once");
+                break;
+            case AudioCall::PauseMusic:
+                text += "pause";
+                break;
+            case AudioCall::ResumeMusic:
+                text += "resume";
+                break;
+            case AudioCall::RewindMusic:
+                text += "rewind";
+                break;
+            case AudioCall::StopMusic:
+                text += "stop";
+                break;
+            case AudioCall::PlayEffect:
+                text += "effect " + e.file;
+                break;
+            case AudioCall::End:
+                text += "end-audio";
+                break;
+        }
+        text += '\n';
+    }
+    return text + "end\n";
+}
+
 class ScriptRunner {
   public:
     ScriptRunner(Headless& h, std::ostream& out) : h_(h), out_(out) {}
@@ -141,13 +174,14 @@ class ScriptRunner {
             if (!points(w, 2, p)) return "swipe needs X1 Y1 X2 Y2";
             h_.swipe(p[0], p[1]);
         } else if (cmd == "back" || cmd == "menu" || cmd == "background" || cmd == "foreground" ||
-                   cmd == "dump") {
+                   cmd == "dump" || cmd == "audio") {
             if (w.size() != 1) return cmd + " takes no arguments";
             if (cmd == "back") h_.back();
             if (cmd == "menu") h_.menuKey();
             if (cmd == "background") h_.background();
             if (cmd == "foreground") h_.foreground();
             if (cmd == "dump") out_ << h_.dump() << std::flush;
+            if (cmd == "audio") out_ << audioLines() << std::flush;
         } else if (cmd == "clock") {
             const std::string arg = w.size() == 2 ? w[1] : "";
             float seconds = 0;
