@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStepper.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
@@ -63,27 +64,39 @@ class WindowLoop {
 
     void run() {
         Director& director = Director::getInstance();
+        Clock& clock = Clock::getInstance();
         const double freq = double(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
         while (!director.isEndRequested()) {
-            Uint64 frameStart = SDL_GetPerformanceCounter();
             SDL_Event event;
             while (SDL_PollEvent(&event)) handle(event);
             if (director.isEndRequested()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
-            double dt = double(now - last) / freq;
+            double elapsed = double(now - last) / freq;
             last = now;
-            // The clock follows real time even while frames are stopped, so
-            // wall seconds stay honest; a long stall is not one giant step.
-            Clock::getInstance().advance(dt);
-            if (director.isAnimating()) director.mainLoopStep(float(std::min(dt, 0.25)));
+            const double interval = director.getAnimationInterval();
+            if (director.isAnimating()) {
+                // Fixed steps of the interval, as offscreen: the clock moves
+                // with each step, and time dropped by the catch-up cap still
+                // reaches it, so wall seconds stay honest.
+                const int steps = stepper_.advance(elapsed, interval);
+                clock.advance(stepper_.dropped());
+                for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+                    clock.advance(interval);
+                    director.mainLoopStep(float(interval));
+                }
+            } else {
+                // Stopped frames: the clock follows real time alone.
+                stepper_.reset();
+                clock.advance(elapsed);
+            }
             if (!minimised_) draw();
 
-            double interval = director.getAnimationInterval();
-            if (!director.isAnimating() || minimised_) interval = std::max(interval, 0.05);
-            double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+            double wait = stepper_.untilNext(interval);
+            if (!director.isAnimating() || minimised_) wait = std::max(wait, 0.05);
+            wait -= double(SDL_GetPerformanceCounter() - now) / freq;
+            if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
         }
     }
 
@@ -228,6 +241,7 @@ class WindowLoop {
     Application& app_;
     SDL_Window* window_;
     SdlRenderer renderer_;
+    FrameStepper stepper_;
     int frameW_ = 0;
     int frameH_ = 0;
     bool touchDown_ = false;
