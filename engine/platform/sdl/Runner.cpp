@@ -111,6 +111,7 @@ class WindowLoop {
             director.setFrameSize(frameW_, frameH_);
         }
         director.drawScene(renderer_);
+        renderer_.finishFrame();
         SDL_RenderPresent(renderer_.sdl());
     }
 
