@@ -13,6 +13,7 @@
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +56,22 @@ void fitWindow(int& w, int& h, float designW, float designH) {
         w = std::max(100, int(usable.w * 0.9f));
         h = int(float(w) * designH / designW);
     }
+}
+
+// The window's icon from the resources. An icon that is not there is no
+// fault (not every program has one); one that cannot be decoded is logged.
+void setWindowIcon(SDL_Window* window, const std::string& name) {
+    if (name.empty()) return;
+    FileUtils& files = FileUtils::getInstance();
+    const std::string full = files.fullPathForFilename(name);
+    if (full.empty() || !files.isFileExist(full)) return;
+    SDL_Surface* icon = IMG_Load(full.c_str());
+    if (!icon) {
+        log("cannot decode window icon %s: %s", full.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 class WindowLoop {
@@ -286,6 +303,7 @@ int runWindow(Application& app, const RunOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
+    setWindowIcon(window, options.icon);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
