@@ -10,6 +10,7 @@
 #include "engine/FrameStepper.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/RenderResources.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
@@ -85,8 +86,7 @@ class WindowLoop {
         const double freq = double(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
         while (!director.isEndRequested()) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) handle(event);
+            pollEvents();
             if (director.isEndRequested()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
@@ -100,6 +100,10 @@ class WindowLoop {
                 const int steps = stepper_.advance(elapsed, interval);
                 clock.advance(stepper_.dropped());
                 for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+                    // Input that came during a catch-up step reaches the game
+                    // before the next one, as it would between frames.
+                    if (i > 0) pollEvents();
+                    if (director.isEndRequested() || !director.isAnimating()) break;
                     clock.advance(interval);
                     director.mainLoopStep(float(interval));
                 }
@@ -118,6 +122,11 @@ class WindowLoop {
     }
 
   private:
+    void pollEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
     void draw() {
         Director& director = Director::getInstance();
         renderer_.setDesignSize(director.getWinSize());
@@ -244,6 +253,12 @@ class WindowLoop {
                     default:
                         break;
                 }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
+                // The renderer lost what it held: every texture is made again
+                // from its source on its next draw, and the game hears it.
+                rebuildRenderResources();
                 break;
             case SDL_APP_DIDENTERBACKGROUND:
                 goBackground();
