@@ -27,6 +27,9 @@
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 
+#define BENCHRUN_WITH_ENGINE
+#include "BenchRun.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

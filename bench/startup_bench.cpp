@@ -5,6 +5,7 @@
 // Prints the medians, the ratio (goal <= 1.3) and where the game's time goes.
 //   startup_bench [RUNS]
 
+#include "BenchRun.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,12 +22,6 @@ extern char** environ;
 
 namespace {
 
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
 // Runs the program and reads its "stage ns" lines, as times since the spawn.
 bool run(const std::vector<std::string>& argv, std::map<std::string, double>& stagesMs) {
     int out[2];
@@ -39,7 +34,7 @@ bool run(const std::vector<std::string>& argv, std::map<std::string, double>& st
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const long long start = monotonicNs();
+    const long long start = benchrun::monotonicNs();
     const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);

@@ -5,6 +5,8 @@
 // "presented <ns>" (CLOCK_MONOTONIC) on standard output at that moment.
 //   startup_floor RESOURCE_DIR
 
+#include "BenchRun.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -14,16 +16,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-
-namespace {
-
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -55,7 +47,7 @@ int main(int argc, char** argv) {
     SDL_Rect background{0, 0, 640, 1136};
     SDL_RenderCopy(renderer, texture, &background, nullptr);
     SDL_RenderPresent(renderer);
-    std::printf("presented %lld\n", monotonicNs());
+    std::printf("presented %lld\n", benchrun::monotonicNs());
     std::fflush(stdout);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

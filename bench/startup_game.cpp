@@ -12,46 +12,30 @@
 #include "engine/Log.h"
 #include "engine/Runner.h"
 
+#define BENCHRUN_WITH_ENGINE
+#include "BenchRun.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
-namespace {
-
-long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-}  // namespace
-
 int main() {
-    const long long entered = monotonicNs();
-    // A fresh data folder, as a first launch has.
-    std::string dir = (std::filesystem::temp_directory_path() /
-                       ("sortfall-startup-" + std::to_string(::getpid())))
-                          .string();
-    std::filesystem::create_directories(dir);
-    engine::RunOptions options;
-    options.headless = true;
-    options.dataDir = dir;
-    engine::prepareRun(options);
-    engine::setLogToStderr(false);
+    const long long entered = benchrun::monotonicNs();
+    const std::string dir = benchrun::prepareFreshRun("sortfall-startup");
     int result = 0;
     {
         AppDelegate app;
-        const long long constructed = monotonicNs();
+        const long long constructed = benchrun::monotonicNs();
         engine::Headless headless;
         if (!headless.start(&app)) {
             result = 1;
         } else {
-            const long long launched = monotonicNs();
+            const long long launched = benchrun::monotonicNs();
             headless.frames(1);
             headless.render();
-            const long long presented = monotonicNs();
+            const long long presented = benchrun::monotonicNs();
             std::printf("main %lld\nconstructed %lld\nlaunched %lld\npresented %lld\n", entered,
                         constructed, launched, presented);
             std::fflush(stdout);

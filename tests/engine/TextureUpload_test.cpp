@@ -27,14 +27,8 @@ using engine::Texture;
 constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-bool same(Color4B a, Color4B b, int tolerance = 3) {
-    auto near = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
-}
-
-std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-}
+using enginetest::same;
+using enginetest::str;
 
 class TextureUploadTest : public enginetest::EngineTest {
   protected:
