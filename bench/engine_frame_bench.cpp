@@ -2,8 +2,10 @@
 // seated figure, six words moving down, three lights, a progress bar, combo
 // digits and a menu of two buttons. "Engine" runs the frame step and draws
 // the scene offscreen; "RawSdl" draws the same textures at the same places
-// with SDL_RenderCopyF on a surface of the same size. The ratio of the two is
-// the engine's overhead.
+// the naive way, on a surface of the same size: a clear first, then every
+// picture blended with SDL_RenderCopyF. The engine draws pictures without
+// see-through pixels unblended and skips the clear under the opaque
+// background, so it should take at most half the naive time.
 
 #include "TextureImpl.h"
 
@@ -212,7 +214,10 @@ void RawSdl(benchmark::State& state) {
     }
     std::vector<Quad> quads = f.quads;
     std::vector<SDL_Texture*> textures;
-    for (Quad& q : quads) textures.push_back(q.texture->impl().textureFor(f.raw));
+    for (Quad& q : quads) {
+        textures.push_back(q.texture->impl().textureFor(f.raw));
+        SDL_SetTextureBlendMode(textures.back(), SDL_BLENDMODE_BLEND);
+    }
     for (auto _ : state) {
         for (Quad& q : quads) {
             if (q.word) {
@@ -262,7 +267,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double engineTime = reporter.median("Engine"), rawTime = reporter.median("RawSdl");
     if (engineTime > 0 && rawTime > 0) {
-        std::printf("engine %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 1.1)\n", engineTime,
+        std::printf("engine %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 0.5)\n", engineTime,
                     rawTime, engineTime / rawTime);
     }
     benchmark::Shutdown();

@@ -11,6 +11,7 @@ set(expected
     ${DATADIR}/applications/sortfall.desktop
     ${DATADIR}/metainfo/org.sortfall.Sortfall.metainfo.xml
     ${DATADIR}/icons/hicolor/scalable/apps/sortfall.svg
+    ${DATADIR}/sortfall/icon.png
     ${DATADIR}/sortfall/fonts/Arial.ttf
     ${DATADIR}/sortfall/fonts/Arial-Bold.ttf
     ${DATADIR}/sortfall/fonts/LICENSE-LiberationSans.txt)

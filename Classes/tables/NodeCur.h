@@ -29,5 +29,8 @@ class NodeCur {
     void getFloat(const char* column, float& out) const;
 
   private:
+    // The column's element in the current row (the last of that name), or null.
+    xmlNodePtr cell(const char* column) const;
+
     xmlNodePtr cur_ = nullptr;
 };

@@ -62,9 +62,12 @@ void XmlManager::parserXmlText(const std::string& text) {
         engine::logDebug("xml not parsed successfully");
         return;
     }
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(
-        text.data(), static_cast<int>(text.size()), nullptr, "utf8",
-        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    // "UTF-8" is libxml2's own name for the tables' encoding; an alias such
+    // as "utf8" would send every table through iconv.
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                      XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                          XML_PARSE_NOWARNING | XML_PARSE_COMPACT | XML_PARSE_NOBLANKS));
     if (!doc) {
         engine::logDebug("xml not parsed successfully");
         return;

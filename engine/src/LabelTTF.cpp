@@ -1,6 +1,10 @@
 #include "engine/LabelTTF.h"
 
+#include "engine/Director.h"
 #include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -21,11 +25,26 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
     return l;
 }
 
+namespace {
+
+// Output pixels per design unit, the larger of the two directions, so text is
+// never drawn with fewer pixels than the screen shows it with.
+float outputScale() {
+    const Director& director = Director::getInstance();
+    const Size frame = director.getFrameSize(), design = director.getWinSize();
+    if (design.width <= 0 || design.height <= 0) return 1.f;
+    const float scale = std::max(frame.width / design.width, frame.height / design.height);
+    return std::isfinite(scale) ? std::clamp(scale, 0.125f, 8.f) : 1.f;
+}
+
+}  // namespace
+
 void LabelTTF::render() {
     texture_.reset();
+    def_.scale = outputScale();
     if (!def_.text.empty()) texture_ = Texture::createFromText(def_);  // logs a missing font
     if (texture_)
-        setContentSize(texture_->contentSize());
+        setContentSize(texture_->designSize());
     else if (def_.text.empty())
         setContentSize(def_.box);  // an empty boxed label keeps its box
     else
@@ -69,10 +88,13 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
 }
 
 void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    // The output changed size (a resized or moved window): draw the text
+    // again for its new pixel scale.
+    if (texture_ && std::fabs(outputScale() - def_.scale) > 1e-3f) render();
     if (!texture_) return;
-    const Size s = texture_->contentSize();
-    renderer.drawTexture(*texture_, Rect(Point(), s), false, Rect(Point(), s), nodeToWorld,
-                         getOpacity(), getColor());
+    renderer.drawTexture(*texture_, Rect(Point(), texture_->contentSize()), false,
+                         Rect(Point(), texture_->designSize()), nodeToWorld, getOpacity(),
+                         getColor());
 }
 
 }  // namespace engine

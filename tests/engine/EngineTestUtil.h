@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,17 @@ struct DrawCall {
     engine::Color3B tint;
     engine::Rect world() const { return nodeToWorld.apply(dest); }
 };
+
+// Colours within `tolerance` of each other on every channel (alpha aside),
+// and a colour as text for failure messages.
+inline bool same(engine::Color4B a, engine::Color4B b, int tolerance = 2) {
+    auto near = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
+}
+
+inline std::string str(engine::Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
 
 class RecordingRenderer : public engine::Renderer {
   public:

@@ -8,6 +8,10 @@
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
+#include "engine/NotificationCenter.h"
+#include "engine/RenderResources.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
@@ -304,6 +308,52 @@ TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
                                                      "back", "back"}));
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+// SDL reports a lost render device or lost targets: the textures are made
+// again and the game is told, once for each report, and drawing goes on.
+TEST_F(WindowTest, LostRenderDeviceRebuildsTheTexturesAndTellsTheGame) {
+    const std::string picture = writeBmp("picture.bmp", 64, 64, 200, 40, 40);
+    int told = 0;
+    const int owner = 0;
+    engine::NotificationCenter::getInstance().addObserver(&owner, engine::kEventComeToForeground,
+                                                          [&] { ++told; });
+    enginetest::TestApp app;
+    int frame = 0;
+    int toldBeforeReset = -1;
+    app.onLaunch = [&] {
+        auto scene = engine::Scene::create();
+        auto sprite = engine::Sprite::create(picture);
+        sprite->setPosition(320, 568);
+        scene->addChild(sprite);
+        scene->schedule("reset", [&](float) {
+            switch (++frame) {
+                case 2: {
+                    toldBeforeReset = told;
+                    for (Uint32 type :
+                         {Uint32(SDL_RENDER_DEVICE_RESET), Uint32(SDL_RENDER_TARGETS_RESET)}) {
+                        SDL_Event e{};
+                        e.type = type;
+                        SDL_PushEvent(&e);
+                    }
+                    break;
+                }
+                case 6:
+                    director().end();
+                    break;
+            }
+        });
+        director().runWithScene(scene);
+        return true;
+    };
+    RunOptions o;
+    o.windowWidth = 320;
+    o.windowHeight = 568;
+    EXPECT_EQ(engine::runApplication(app, o), 0);
+    engine::NotificationCenter::getInstance().removeObserver(&owner);
+    EXPECT_EQ(toldBeforeReset, 0);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(logCount("cannot"), 0) << "the picture was read again and uploaded";
 }
 
 }  // namespace

@@ -24,14 +24,8 @@ constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kYellow{255, 255, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 
-bool same(Color4B a, Color4B b, int tolerance = 2) {
-    auto near = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
-}
-
-std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-}
+using enginetest::same;
+using enginetest::str;
 
 RefPtr<engine::Sprite> block(int w, int h, Color4B c) {
     return engine::Sprite::createWithTexture(engine::Texture::createSolid(w, h, c));

@@ -142,6 +142,41 @@ TEST_F(Atlaspack, PacksEveryFrameApartAndTheEngineReadsThemBack) {
     }
 }
 
+// --trim cuts the clear margins off and keeps where the rest sits, so the
+// frame's visible part lands where it was in the picture (node space, y up).
+TEST_F(Atlaspack, TrimmedFramesKeepTheirSizeAndPlace) {
+    const struct {
+        const char* name;
+        SDL_Rect block;  // the visible part, from the picture's top left; w 0: none
+        engine::Rect trimmed;
+    } cases[] = {
+        {"tr_margins.png", {5, 3, 10, 19}, {5, 8, 10, 19}},  // odd margins: half-pixel offsets
+        {"tr_corner.png", {0, 0, 7, 4}, {0, 26, 7, 4}},
+        {"tr_whole.png", {0, 0, 40, 30}, {0, 0, 40, 30}},
+        {"tr_clear.png", {0, 0, 0, 0}, {0, 29, 1, 1}},  // nothing visible: one pixel is kept
+    };
+    std::string args = "--trim --any-width '" + (dir_ / "tr.plist").string() + "'";
+    for (const auto& c : cases) {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ABGR8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+        if (c.block.w > 0) SDL_FillRect(s.get(), &c.block, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        const fs::path path = dir_ / "in" / c.name;
+        ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0);
+        args += " '" + path.string() + "'";
+    }
+    ASSERT_EQ(pack(args), 0);
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile((dir_ / "tr.plist").string()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = cache.getSpriteFrameByName(c.name);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->getOriginalSize(), engine::Size(40, 30));
+        EXPECT_EQ(frame->trimmedRect(), c.trimmed);
+    }
+}
+
 TEST_F(Atlaspack, TheSameFramesGiveTheSameBytesWhateverTheOrderGiven) {
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");

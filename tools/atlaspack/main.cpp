@@ -1,15 +1,18 @@
 // atlaspack: packs frame pictures into one atlas picture and writes the .plist
 // frame table beside it.
 //
-//   atlaspack [--max-size N] [--padding N] OUT.plist FRAME.png...
+//   atlaspack [--max-size N] [--padding N] [--trim] [--any-width] OUT.plist FRAME.png...
 //
 // Each frame is named after its file name without the folder, letter for letter
 // ("cmbDigit0.PNG" stays "cmbDigit0.PNG"). The texture is OUT.plist with ".plist"
 // replaced by ".png". Frames are packed tallest first (by name among equals) on a
 // skyline, with a power-of-two width and a tight height (a multiple of 4), the
 // width that gives the smallest texture winning; the same inputs always give the
-// same bytes. Frames are neither trimmed nor rotated, and padded by 2 px so that
-// filtering never picks up a neighbour.
+// same bytes. Frames are not rotated, and padded by 2 px so that filtering never
+// picks up a neighbour. With --trim, each frame's fully transparent margins are
+// cut off and the plist keeps its source size and the offset of what is left
+// (centre to centre, y up), so the frame draws exactly as before; with
+// --any-width the width may be any multiple of 4, not only a power of two.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,9 +37,49 @@ struct Frame {
     SurfacePtr pixels;
     int x = 0;
     int y = 0;
+    int sourceW = 0;  // the picture's size before trimming
+    int sourceH = 0;
+    int left = 0;  // the trimmed part's place in the picture
+    int top = 0;
     int w() const { return pixels->w; }
     int h() const { return pixels->h; }
 };
+
+// Cuts the fully transparent margins off an ABGR8888 frame; a frame with no
+// visible pixel keeps one pixel.
+void trim(Frame& f) {
+    const SDL_Surface* s = f.pixels.get();
+    int minX = s->w, minY = s->h, maxX = -1, maxY = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) +
+                                                          std::size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & s->format->Amask) == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) minX = maxX = minY = maxY = 0;
+    if (minX == 0 && minY == 0 && maxX == s->w - 1 && maxY == s->h - 1) return;
+    const int w = maxX - minX + 1, h = maxY - minY + 1;
+    SurfacePtr part(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    if (!part) return;  // keeps the whole frame
+    SDL_Rect from{minX, minY, w, h};
+    SDL_SetSurfaceBlendMode(f.pixels.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(f.pixels.get(), &from, part.get(), nullptr);
+    f.pixels = std::move(part);
+    f.left = minX;
+    f.top = minY;
+}
+
+// A half-pixel number as the plist writes it: "3", "-1.5".
+std::string halves(int twice) {
+    std::string out = std::to_string(twice / 2);
+    if (twice % 2 != 0) out = (twice < 0 && twice / 2 == 0 ? "-" : "") + out + ".5";
+    return out;
+}
 
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -138,15 +181,19 @@ bool writePlist(const std::string& path, const std::string& textureName, int wid
     for (const auto& f : byName) {
         const std::string w = std::to_string(f.w());
         const std::string h = std::to_string(f.h());
+        // Centre of the trimmed part from the centre of the picture, y up.
+        const std::string offX = halves(2 * f.left + f.w() - f.sourceW);
+        const std::string offY = halves(f.sourceH - 2 * f.top - f.h());
         out << "        <key>" << xmlEscape(f.name) << "</key>\n        <dict>\n"
             << "            <key>frame</key>\n            <string>{{" << f.x << ',' << f.y << "},{"
             << w << ',' << h << "}}</string>\n"
-            << "            <key>offset</key>\n            <string>{0,0}</string>\n"
-            << "            <key>rotated</key>\n            <false/>\n"
-            << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << w << ','
-            << h << "}}</string>\n"
-            << "            <key>sourceSize</key>\n            <string>{" << w << ',' << h
+            << "            <key>offset</key>\n            <string>{" << offX << ',' << offY
             << "}</string>\n"
+            << "            <key>rotated</key>\n            <false/>\n"
+            << "            <key>sourceColorRect</key>\n            <string>{{" << f.left << ','
+            << f.top << "},{" << w << ',' << h << "}}</string>\n"
+            << "            <key>sourceSize</key>\n            <string>{" << f.sourceW << ','
+            << f.sourceH << "}</string>\n"
             << "        </dict>\n";
     }
     out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
@@ -159,10 +206,12 @@ bool writePlist(const std::string& path, const std::string& textureName, int wid
 }
 
 constexpr const char* kUsage =
-    "usage: atlaspack [--max-size N] [--padding N] OUT.plist FRAME.png...\n"
+    "usage: atlaspack [--max-size N] [--padding N] [--trim] [--any-width] OUT.plist FRAME.png...\n"
     "Packs the frame pictures into OUT.png (beside OUT.plist) and writes the frame table\n"
     "OUT.plist; the build runs it for every atlas. --max-size caps the texture's sides\n"
-    "(2048), --padding sets the pixels between frames (2).\n";
+    "(2048), --padding sets the pixels between frames (2), --trim cuts each frame's\n"
+    "transparent border (its offset and source size keep its place), --any-width lets\n"
+    "the texture's width be any multiple of 4 rather than a power of two.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -174,6 +223,8 @@ int usage() {
 int main(int argc, char** argv) {
     int maxSize = 2048;
     int padding = 2;
+    bool trimming = false;
+    bool anyWidth = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -185,6 +236,10 @@ int main(int argc, char** argv) {
             const int v = std::atoi(argv[++i]);
             if (v < 0 || v > 16384) return usage();
             (a == "--max-size" ? maxSize : padding) = v;
+        } else if (a == "--trim") {
+            trimming = true;
+        } else if (a == "--any-width") {
+            anyWidth = true;
         } else {
             args.push_back(a);
         }
@@ -213,7 +268,11 @@ int main(int argc, char** argv) {
                          args[i].c_str());
             return 1;
         }
-        frames.push_back(Frame{baseName(args[i]), std::move(rgba)});
+        Frame f{baseName(args[i]), std::move(rgba)};
+        f.sourceW = f.w();
+        f.sourceH = f.h();
+        if (trimming) trim(f);
+        frames.push_back(std::move(f));
     }
     std::sort(frames.begin(), frames.end(),
               [](const Frame& a, const Frame& b) { return a.name < b.name; });
@@ -235,7 +294,7 @@ int main(int argc, char** argv) {
 
     int bestW = 0;
     int bestH = 0;
-    for (int width = 16; width <= maxSize; width *= 2) {
+    for (int width = 16; width <= maxSize; width = anyWidth ? width + 4 : width * 2) {
         const int used = skylinePack(packing, width, padding);
         if (used < 0 || used > maxSize) continue;
         const int height = (used + 3) / 4 * 4;

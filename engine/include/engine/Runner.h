@@ -16,12 +16,13 @@ struct RunOptions {
     std::string script;     // --script FILE; "-" or none (headless) reads stdin
     int windowWidth = 0;    // --window WxH; 0: fit the screen at 640:1136
     int windowHeight = 0;
-    bool fullscreen = false;     // --fullscreen
-    std::string dataDir;         // --data-dir DIR: the writable folder
-    std::int64_t wallClock = 0;  // --clock EPOCH: the wall clock's first second
-    bool verbose = false;        // --verbose / -v: debug log lines on stderr too
-    bool help = false;           // --help / -h
-    std::string title;           // the window title; the program's name by default
+    bool fullscreen = false;        // --fullscreen
+    std::string dataDir;            // --data-dir DIR: the writable folder
+    std::int64_t wallClock = 0;     // --clock EPOCH: the wall clock's first second
+    bool verbose = false;           // --verbose / -v: debug log lines on stderr too
+    bool help = false;              // --help / -h
+    std::string title;              // the window title; the program's name by default
+    std::string icon = "icon.png";  // the window icon, a resource; none when absent
 };
 
 // False with a message for unknown options or bad values.

@@ -1,13 +1,16 @@
 #pragma once
-// A picture in memory, decoded by the backend. A Texture keeps its pixels on the
-// CPU side so it can be loaded and measured without a window; the renderer
-// uploads it on first draw. Pixel coordinates start at the picture's top left.
-
-#include <memory>
-#include <string>
+// A picture, decoded by the backend. A Texture can be loaded and measured
+// without a window; its pixels are kept in one copy: on the CPU side until a
+// renderer uploads them (at once when a renderer runs, else on first draw),
+// then only in the renderer. A renderer that needs them again makes them
+// anew from the file, the text or the colour. Pixel coordinates start at the
+// picture's top left.
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+
+#include <memory>
+#include <string>
 
 namespace engine {
 
@@ -16,21 +19,24 @@ enum class TextVAlign { Top, Center, Bottom };
 
 // What a text label asks the backend to draw.
 struct TextDefinition {
-    std::string text;                    // UTF-8
-    std::string fontName = "Arial";      // a font name or a .ttf path
+    std::string text;                // UTF-8
+    std::string fontName = "Arial";  // a font name or a .ttf path
     float fontSize = 24.f;
-    Size box;                            // 0 × 0: one line, as wide as the text
+    Size box;  // 0 × 0: one line, as wide as the text
     TextHAlign hAlign = TextHAlign::Center;
     TextVAlign vAlign = TextVAlign::Top;
+    // Output pixels per design unit: the text is laid out at fontSize but drawn
+    // this many times larger, so it stays sharp on a large or HiDPI output.
+    float scale = 1.f;
 };
 
 class Texture : public Ref {
-public:
+  public:
     // Decodes a picture file (any format SDL_image reads, decided by content).
     // Null, with one log line naming the file, when it cannot be read.
     static RefPtr<Texture> createFromFile(const std::string& fullPath);
-    // Renders white text (tinted when drawn) wrapped in its box. Null, with one
-    // log line, when the font cannot be found.
+    // Renders white text (tinted when drawn) wrapped in its box, at the
+    // definition's scale. Null, with one log line, when the font cannot be found.
     static RefPtr<Texture> createFromText(const TextDefinition& def);
     // Solid colour block, used for tests and fills.
     static RefPtr<Texture> createSolid(int width, int height, Color4B colour);
@@ -38,25 +44,32 @@ public:
     int pixelsWide() const;
     int pixelsHigh() const;
     Size contentSize() const { return Size(float(pixelsWide()), float(pixelsHigh())); }
+    // The size in design units: the pixel size, except for text drawn at a
+    // scale, whose layout size it is.
+    Size designSize() const;
+    // No pixel is see-through: drawn at full opacity, the picture replaces
+    // what lies under it, without blending.
+    bool isOpaque() const;
 
     struct Impl;  // backend data (surface, uploaded texture)
     Impl& impl() const { return *impl_; }
 
     ~Texture() override;
 
-private:
+  private:
     explicit Texture(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
 // Shared cache: one Texture per full path.
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     RefPtr<Texture> addImage(const std::string& fileName);  // resolved through FileUtils
     void removeAll();
     // Drops every uploaded copy of every live texture (cached pictures and
-    // label text alike), so each is uploaded again on its next draw: what a
+    // label text alike); on its next draw each is made again from its source
+    // (the file read again, the text rendered again) and uploaded: what a
     // lost drawing context or a rebuilt renderer needs. Nodes keep their
     // textures; nothing of the scene changes.
     void reloadAll();

@@ -210,6 +210,7 @@ void Headless::render() {
     impl_->renderer->setDesignSize(director.getWinSize());
     impl_->renderer->beginFrame();
     director.drawScene(*impl_->renderer);
+    impl_->renderer->finishFrame();
     SDL_RenderPresent(impl_->sdlRenderer);
     impl_->dirty = false;
 }

@@ -7,11 +7,14 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStepper.h"
 #include "engine/Headless.h"
 #include "engine/Log.h"
+#include "engine/RenderResources.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +61,22 @@ void fitWindow(int& w, int& h, float designW, float designH) {
     }
 }
 
+// The window's icon from the resources. An icon that is not there is no
+// fault (not every program has one); one that cannot be decoded is logged.
+void setWindowIcon(SDL_Window* window, const std::string& name) {
+    if (name.empty()) return;
+    FileUtils& files = FileUtils::getInstance();
+    const std::string full = files.fullPathForFilename(name);
+    if (full.empty() || !files.isFileExist(full)) return;
+    SDL_Surface* icon = IMG_Load(full.c_str());
+    if (!icon) {
+        log("cannot decode window icon %s: %s", full.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 class WindowLoop {
   public:
     WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer)
@@ -65,31 +84,51 @@ class WindowLoop {
 
     void run() {
         Director& director = Director::getInstance();
+        Clock& clock = Clock::getInstance();
         const double freq = double(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
         while (!director.isEndRequested()) {
-            Uint64 frameStart = SDL_GetPerformanceCounter();
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) handle(event);
+            pollEvents();
             if (director.isEndRequested()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
-            double dt = double(now - last) / freq;
+            double elapsed = double(now - last) / freq;
             last = now;
-            // The clock follows real time even while frames are stopped, so
-            // wall seconds stay honest; a long stall is not one giant step.
-            Clock::getInstance().advance(dt);
-            if (director.isAnimating()) director.mainLoopStep(float(std::min(dt, 0.25)));
+            const double interval = director.getAnimationInterval();
+            if (director.isAnimating()) {
+                // Fixed steps of the interval, as offscreen: the clock moves
+                // with each step, and time dropped by the catch-up cap still
+                // reaches it, so wall seconds stay honest.
+                const int steps = stepper_.advance(elapsed, interval);
+                clock.advance(stepper_.dropped());
+                for (int i = 0; i < steps && !director.isEndRequested(); ++i) {
+                    // Input that came during a catch-up step reaches the game
+                    // before the next one, as it would between frames.
+                    if (i > 0) pollEvents();
+                    if (director.isEndRequested() || !director.isAnimating()) break;
+                    clock.advance(interval);
+                    director.mainLoopStep(float(interval));
+                }
+            } else {
+                // Stopped frames: the clock follows real time alone.
+                stepper_.reset();
+                clock.advance(elapsed);
+            }
             if (!minimised_) draw();
 
-            double interval = director.getAnimationInterval();
-            if (!director.isAnimating() || minimised_) interval = std::max(interval, 0.05);
-            double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
-            if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+            double wait = stepper_.untilNext(interval);
+            if (!director.isAnimating() || minimised_) wait = std::max(wait, 0.05);
+            wait -= double(SDL_GetPerformanceCounter() - now) / freq;
+            if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
         }
     }
 
   private:
+    void pollEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
     void draw() {
         Director& director = Director::getInstance();
         renderer_.setDesignSize(director.getWinSize());
@@ -100,6 +139,7 @@ class WindowLoop {
             director.setFrameSize(frameW_, frameH_);
         }
         director.drawScene(renderer_);
+        renderer_.finishFrame();
         SDL_RenderPresent(renderer_.sdl());
     }
 
@@ -216,6 +256,12 @@ class WindowLoop {
                         break;
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
+                // The renderer lost what it held: every texture is made again
+                // from its source on its next draw, and the game hears it.
+                rebuildRenderResources();
+                break;
             case SDL_APP_DIDENTERBACKGROUND:
                 goBackground();
                 break;
@@ -230,6 +276,7 @@ class WindowLoop {
     Application& app_;
     SDL_Window* window_;
     SdlRenderer renderer_;
+    FrameStepper stepper_;
     int frameW_ = 0;
     int frameH_ = 0;
     bool touchDown_ = false;
@@ -308,6 +355,7 @@ int runWindow(Application& app, const RunOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
+    setWindowIcon(window, options.icon);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

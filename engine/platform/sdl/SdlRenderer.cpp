@@ -22,8 +22,23 @@ void SdlRenderer::beginFrame() {
     }
     scaleX_ = float(outW_) / design_.width;
     scaleY_ = float(outH_) / design_.height;
+    clearPending_ = true;
+}
+
+void SdlRenderer::finishFrame() {
+    clearUnless(false);
+}
+
+void SdlRenderer::clearUnless(bool coveredWhole) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    if (coveredWhole) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::coversOutput(const SDL_FRect& r) const {
+    return r.x <= 0.f && r.y <= 0.f && r.x + r.w >= float(outW_) && r.y + r.h >= float(outH_);
 }
 
 void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, const Rect& dest,
@@ -32,6 +47,11 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     Texture::Impl& impl = texture.impl();
     SDL_Texture* sdlTexture = impl.textureFor(renderer_);
     if (!sdlTexture) return;
+    // A picture with no see-through pixel, drawn at full opacity, replaces
+    // what is under it: no blending, and no clear under it when it covers
+    // the whole output.
+    const bool replaces = impl.opaque && opacity == 255;
+    SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     // Upright, unflipped and not stored rotated: one blit.
     if (!rotated && m.b == 0.f && m.c == 0.f && m.a > 0.f && m.d > 0.f) {
@@ -40,6 +60,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         SDL_FRect to{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
         SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
                       int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+        clearUnless(replaces && coversOutput(to));
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, opacity);
         SDL_RenderCopyF(renderer_, sdlTexture, &from, &to);
@@ -57,7 +78,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
                               {dest.getMaxX(), dest.getMinY()},
                               {dest.getMinX(), dest.getMinY()}};
     const float uv[4][2] = {{0.f, 0.f}, {w, 0.f}, {w, h}, {0.f, h}};
-    const float texW = float(impl.surface->w), texH = float(impl.surface->h);
+    const float texW = float(impl.width), texH = float(impl.height);
     const SDL_Color colour{tint.r, tint.g, tint.b, opacity};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
@@ -71,6 +92,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     }
     static const int first[3] = {0, 1, 2};
     static const int second[3] = {0, 2, 3};
+    clearUnless(false);
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, first, 3);
@@ -82,6 +104,7 @@ void SdlRenderer::fillRect(const Rect& world, Color4B colour) {
     SDL_FPoint topLeft = toPixels(Point(world.getMinX(), world.getMaxY()));
     SDL_FPoint bottomRight = toPixels(Point(world.getMaxX(), world.getMinY()));
     SDL_FRect r{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    clearUnless(colour.a == 255 && coversOutput(r));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRectF(renderer_, &r);

@@ -14,14 +14,19 @@ namespace engine {
 class SdlRenderer : public Renderer {
   public:
     SdlRenderer(SDL_Renderer* renderer, Size design);
-    // Drops the textures' uploaded copies for this renderer; the owner
-    // destroys the SDL_Renderer afterwards.
+    // New textures upload to the newest SdlRenderer at once (see TextureImpl.h).
+    // The destructor drops the textures' uploaded copies for this renderer; the
+    // owner destroys the SDL_Renderer afterwards.
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Reads the output size and clears to black.
+    // Reads the output size. The frame starts black: the clear waits for the
+    // first draw and is skipped when that draw covers the whole output with
+    // an opaque picture.
     void beginFrame();
+    // Clears a frame in which nothing was drawn; call before presenting.
+    void finishFrame();
     void drawTexture(Texture& texture, const Rect& srcPixels, bool rotated, const Rect& dest,
                      const AffineTransform& nodeToWorld, std::uint8_t opacity,
                      Color3B tint) override;
@@ -37,8 +42,12 @@ class SdlRenderer : public Renderer {
         return SDL_FPoint{world.x * scaleX_, (design_.height - world.y) * scaleY_};
     }
 
+    void clearUnless(bool coveredWhole);
+    bool coversOutput(const SDL_FRect& r) const;
+
     SDL_Renderer* renderer_;
     Size design_;
+    bool clearPending_ = true;
     int outW_ = 0;
     int outH_ = 0;
     float scaleX_ = 1.f;

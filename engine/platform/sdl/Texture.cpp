@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -25,11 +26,6 @@ std::set<Texture::Impl*>& liveTextures() {
     static auto* live = new std::set<Texture::Impl*>();
     return *live;
 }
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // Every texture keeps one pixel layout so the renderer and screenshots agree.
 SurfacePtr toArgb(SurfacePtr s) {
@@ -149,11 +145,135 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth,
     lines.push_back(line);
 }
 
+// Pixels of a picture file, decoded by content; null with one log line.
+SurfacePtr decodeFile(const std::string& fullPath) {
+    bool ok = false;
+    std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(fullPath, &ok);
+    if (!ok || bytes.empty() || bytes.size() > INT32_MAX) {
+        log("cannot read picture: %s", fullPath.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr argb = toArgb(SurfacePtr(rw ? IMG_Load_RW(rw, 1) : nullptr));
+    if (!argb) log("cannot decode picture: %s (%s)", fullPath.c_str(), IMG_GetError());
+    return argb;
+}
+
+SurfacePtr solidSurface(int width, int height, Color4B colour) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) {
+        log("cannot make a %dx%d solid texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
+    return s;
+}
+
+int fontPixels(float size) {
+    return std::clamp(static_cast<int>(std::lround(size)), 1, 1000);
+}
+
+float textScale(const TextDefinition& def) {
+    return std::isfinite(def.scale) ? std::clamp(def.scale, 0.125f, 8.f) : 1.f;
+}
+
+// White text on a transparent surface. The lines are broken and the size
+// measured with the font at design size, so a label takes the same room at
+// every scale; the glyphs are then drawn with the font at `scale` times that
+// size onto a surface `scale` times as large, so a big window shows sharp text.
+SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
+    const int size = fontPixels(def.fontSize);
+    TTF_Font* font = openFont(def.fontName, size);
+    if (!font) return nullptr;
+
+    int boxW = def.box.width > 0 ? static_cast<int>(std::lround(def.box.width)) : 0;
+    int boxH = def.box.height > 0 ? static_cast<int>(std::lround(def.box.height)) : 0;
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = def.text.find('\n', start);
+        wrapParagraph(font, def.text.substr(start, nl == std::string::npos ? nl : nl - start), boxW,
+                      lines);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    auto textHeight = [&](TTF_Font* f) {
+        return TTF_FontHeight(f) + TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1);
+    };
+    int textW = 0;
+    for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
+    const int designW = std::max(1, boxW > 0 ? boxW : textW);
+    const int designH = std::max(1, boxH > 0 ? boxH : textHeight(font));
+
+    const float scale = textScale(def);
+    TTF_Font* drawFont = font;
+    if (std::fabs(scale - 1.f) > 1e-3f) {
+        drawFont = openFont(def.fontName, fontPixels(float(size) * scale));
+        if (!drawFont) return nullptr;
+    }
+    const int outW = std::max(1, static_cast<int>(std::lround(float(designW) * scale)));
+    const int outH = std::max(1, static_cast<int>(std::lround(float(designH) * scale)));
+    if (outW > 16384 || outH > 16384) {
+        log("text too large to draw (%dx%d)", outW, outH);
+        return nullptr;
+    }
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+
+    const int textH = textHeight(drawFont);
+    const int lineSkip = TTF_FontLineSkip(drawFont);
+    int y = 0;
+    if (def.vAlign == TextVAlign::Center) y = (outH - textH) / 2;
+    if (def.vAlign == TextVAlign::Bottom) y = outH - textH;
+    const SDL_Color white{255, 255, 255, 255};
+    for (const std::string& l : lines) {
+        if (!l.empty()) {
+            SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), white));
+            if (rendered) {
+                int x = 0;
+                if (def.hAlign == TextHAlign::Center) x = (outW - rendered->w) / 2;
+                if (def.hAlign == TextHAlign::Right) x = outW - rendered->w;
+                SDL_Rect dst{x, y, rendered->w, rendered->h};
+                // Lines do not overlap, so copying (not blending) keeps the
+                // glyphs' own alpha.
+                SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
+            }
+        }
+        y += lineSkip;
+    }
+    designSize = Size(float(designW), float(designH));
+    return out;
+}
+
+SDL_Renderer*& target() {
+    static SDL_Renderer* renderer = nullptr;
+    return renderer;
+}
+
 }  // namespace
+
+bool surfaceIsOpaque(const SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const auto* bytes = static_cast<const unsigned char*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(bytes + std::size_t(y) * s->pitch);
+        Uint32 all = 0xff000000u;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
 
 // ---- Texture::Impl ---------------------------------------------------------
 
-Texture::Impl::Impl(SDL_Surface* s) : surface(s) {
+Texture::Impl::Impl(Source from, SurfacePtr pixels) : source(from), surface(pixels.release()) {
+    width = surface->w;
+    height = surface->h;
+    designSize = Size(float(width), float(height));
+    opaque = source != Source::Text && surfaceIsOpaque(surface);
     liveTextures().insert(this);
 }
 
@@ -165,22 +285,67 @@ Texture::Impl::~Impl() {
     if (surface) SDL_FreeSurface(surface);
 }
 
+SurfacePtr Texture::Impl::remake() const {
+    SurfacePtr pixels;
+    switch (source) {
+        case Source::File:
+            pixels = decodeFile(path);
+            break;
+        case Source::Text: {
+            Size ignored;
+            pixels = renderText(text, ignored);
+            break;
+        }
+        case Source::Solid:
+            pixels = solidSurface(width, height, colour);
+            break;
+    }
+    if (pixels && (pixels->w != width || pixels->h != height)) {
+        log("picture changed size since it was loaded: %s (%dx%d, now %dx%d)", path.c_str(), width,
+            height, pixels->w, pixels->h);
+        return nullptr;
+    }
+    return pixels;
+}
+
 SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
     auto it = uploaded.find(renderer);
     if (it != uploaded.end()) return it->second;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    SurfacePtr remade;
+    SDL_Surface* pixels = surface;
+    if (!pixels) {
+        remade = remake();  // logs when it fails
+        pixels = remade.get();
+    }
+    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
     if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // The renderer holds the pixels now; the decoded copy goes.
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
     } else if (!uploadFailed) {
         uploadFailed = true;
-        log("cannot upload a %dx%d texture: %s", surface->w, surface->h, SDL_GetError());
+        log("cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
     }
     uploaded[renderer] = t;
     return t;
 }
 
+void Texture::Impl::uploadNow() {
+    if (SDL_Renderer* renderer = target()) textureFor(renderer);
+}
+
+void Texture::Impl::setUploadTarget(SDL_Renderer* renderer) {
+    target() = renderer;
+}
+
+SDL_Renderer* Texture::Impl::uploadTarget() {
+    return target();
+}
+
 void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
     for (Impl* impl : liveTextures()) impl->uploaded.erase(renderer);
+    if (target() == renderer) target() = nullptr;
 }
 
 void Texture::Impl::dropAllUploads() {
@@ -199,31 +364,30 @@ void TextureCache::reloadAll() {
 
 // ---- Texture ---------------------------------------------------------------
 
-Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->uploadNow();
+}
 Texture::~Texture() = default;
 
 int Texture::pixelsWide() const {
-    return impl_->surface->w;
+    return impl_->width;
 }
 int Texture::pixelsHigh() const {
-    return impl_->surface->h;
+    return impl_->height;
+}
+Size Texture::designSize() const {
+    return impl_->designSize;
+}
+bool Texture::isOpaque() const {
+    return impl_->opaque;
 }
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
-    bool ok = false;
-    std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(fullPath, &ok);
-    if (!ok || bytes.empty() || bytes.size() > INT32_MAX) {
-        log("cannot read picture: %s", fullPath.c_str());
-        return nullptr;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    SurfacePtr argb = toArgb(std::move(decoded));
-    if (!argb) {
-        log("cannot decode picture: %s (%s)", fullPath.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    return RefPtr<Texture>(new Texture(std::make_unique<Impl>(argb.release())));
+    SurfacePtr pixels = decodeFile(fullPath);  // logs when it fails
+    if (!pixels) return nullptr;
+    auto impl = std::make_unique<Impl>(Impl::Source::File, std::move(pixels));
+    impl->path = fullPath;
+    return RefPtr<Texture>(new Texture(std::move(impl)));
 }
 
 RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
@@ -231,71 +395,21 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
         log("cannot make a %dx%d solid texture", width, height);
         return nullptr;
     }
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!s) {
-        log("cannot make a %dx%d solid texture: %s", width, height, SDL_GetError());
-        return nullptr;
-    }
-    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
-    return RefPtr<Texture>(new Texture(std::make_unique<Impl>(s.release())));
+    SurfacePtr pixels = solidSurface(width, height, colour);
+    if (!pixels) return nullptr;
+    auto impl = std::make_unique<Impl>(Impl::Source::Solid, std::move(pixels));
+    impl->colour = colour;
+    return RefPtr<Texture>(new Texture(std::move(impl)));
 }
 
 RefPtr<Texture> Texture::createFromText(const TextDefinition& def) {
-    int size = static_cast<int>(std::lround(def.fontSize));
-    if (size < 1) size = 1;
-    if (size > 1000) size = 1000;
-    TTF_Font* font = openFont(def.fontName, size);
-    if (!font) return nullptr;
-
-    int boxW = def.box.width > 0 ? static_cast<int>(std::lround(def.box.width)) : 0;
-    int boxH = def.box.height > 0 ? static_cast<int>(std::lround(def.box.height)) : 0;
-
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t nl = def.text.find('\n', start);
-        wrapParagraph(font, def.text.substr(start, nl == std::string::npos ? nl : nl - start), boxW,
-                      lines);
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-
-    int lineSkip = TTF_FontLineSkip(font);
-    int lineHeight = TTF_FontHeight(font);
-    int textH = lineHeight + lineSkip * static_cast<int>(lines.size() - 1);
-    int textW = 0;
-    for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
-    int outW = std::max(1, boxW > 0 ? boxW : textW);
-    int outH = std::max(1, boxH > 0 ? boxH : textH);
-    if (outW > 16384 || outH > 16384) {
-        log("text too large to draw (%dx%d)", outW, outH);
-        return nullptr;
-    }
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
-
-    int y = 0;
-    if (def.vAlign == TextVAlign::Center) y = (outH - textH) / 2;
-    if (def.vAlign == TextVAlign::Bottom) y = outH - textH;
-    const SDL_Color white{255, 255, 255, 255};
-    for (const std::string& l : lines) {
-        if (!l.empty()) {
-            SurfacePtr rendered(TTF_RenderUTF8_Blended(font, l.c_str(), white));
-            if (rendered) {
-                int x = 0;
-                if (def.hAlign == TextHAlign::Center) x = (outW - rendered->w) / 2;
-                if (def.hAlign == TextHAlign::Right) x = outW - rendered->w;
-                SDL_Rect dst{x, y, rendered->w, rendered->h};
-                // Lines do not overlap, so copying (not blending) keeps the
-                // glyphs' own alpha.
-                SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
-            }
-        }
-        y += lineSkip;
-    }
-    return RefPtr<Texture>(new Texture(std::make_unique<Impl>(out.release())));
+    Size design;
+    SurfacePtr pixels = renderText(def, design);  // logs a missing font
+    if (!pixels) return nullptr;
+    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels));
+    impl->text = def;
+    impl->designSize = design;
+    return RefPtr<Texture>(new Texture(std::move(impl)));
 }
 
 }  // namespace engine

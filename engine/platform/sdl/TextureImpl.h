@@ -1,36 +1,70 @@
 #pragma once
-// Backend data of a Texture: the decoded pixels stay in an SDL_Surface (so a
-// texture can be loaded and measured without a window) and each renderer that
-// draws it gets its own SDL_Texture, uploaded on first use.
+// Backend data of a Texture. The decoded pixels live in an SDL_Surface only
+// until the first upload: from then on the renderer's SDL_Texture is the one
+// copy. A renderer that needs the pixels again (another renderer, or the same
+// one after a lost device) makes them anew from the texture's source: the
+// picture file read and decoded again, the text rendered again, the colour
+// filled again. While a renderer is registered as the upload target, new
+// textures go straight to it, so no decoded copy lingers even in runs that
+// draw rarely (offscreen).
 
 #include "engine/Texture.h"
 
 #include <SDL.h>
 
 #include <map>
+#include <memory>
+#include <string>
 
 namespace engine {
 
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
 struct Texture::Impl {
-    explicit Impl(SDL_Surface* s);
+    enum class Source { File, Text, Solid };
+
+    Impl(Source source, SurfacePtr pixels);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // The uploaded copy for this renderer, made on first call; null when the
-    // upload fails (logged once).
+    // The uploaded copy for this renderer, made on first call (from the kept
+    // pixels or from the source); null when that fails (logged once).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
+    // Hands the pixels to the upload target, if there is one.
+    void uploadNow();
+    // The pixels made again from the source; null (logged) when that fails.
+    SurfacePtr remake() const;
+    bool holdsPixels() const { return surface != nullptr; }
 
-    SDL_Surface* surface = nullptr;  // owned, ARGB8888
+    Source source;
+    std::string path;     // Source::File: the full path
+    TextDefinition text;  // Source::Text
+    Color4B colour;       // Source::Solid
+    int width = 0;        // pixels
+    int height = 0;
+    Size designSize;      // design units (text drawn at a pixel scale)
+    bool opaque = false;  // every pixel has alpha 255: drawn without blending
+
+    SDL_Surface* surface = nullptr;  // owned, ARGB8888; null once uploaded
     std::map<SDL_Renderer*, SDL_Texture*> uploaded;
     bool uploadFailed = false;
 
+    // The renderer that new textures upload to at once (null: none).
+    static void setUploadTarget(SDL_Renderer* renderer);
+    static SDL_Renderer* uploadTarget();
     // A renderer about to be destroyed calls this: SDL frees its textures
     // itself, so every texture forgets its copy for that renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
     // Destroys every uploaded copy of every live texture; the next draw
-    // uploads again.
+    // uploads again from the sources.
     static void dropAllUploads();
 };
+
+// True when no pixel of the ARGB8888 surface is see-through.
+bool surfaceIsOpaque(const SDL_Surface* surface);
 
 }  // namespace engine

@@ -145,6 +145,33 @@ TEST_F(XmlManagerTest, ColumnGetters) {
     EXPECT_EQ(cur.getNode(), nullptr);
 }
 
+// Cells are read in place when they hold one text node; every other shape
+// still gives the cell's whole text.
+TEST_F(XmlManagerTest, CellTextOfEveryShape) {
+    const struct {
+        const char* cell;
+        const char* text;
+    } cases[] = {
+        {"<s>plain</s>", "plain"},
+        {"<s>caf\xc3\xa9 na\xc3\xafve</s>", "caf\xc3\xa9 na\xc3\xafve"},
+        {"<s>fish &amp; chips &#65;</s>", "fish & chips A"},
+        {"<s><![CDATA[a <b> c]]></s>", "a <b> c"},
+        {"<s>one <![CDATA[two]]> three</s>", "one two three"},
+        {"<s>out<i>in</i>side</s>", "outinside"},
+        {"<s> </s>", " "},
+        {"<s>\n  two\n  lines\n</s>", "\n  two\n  lines\n"},
+        {"<s><!-- nothing --></s>", ""},
+        {"<s/>", ""},
+    };
+    std::vector<std::string> rows;
+    for (const auto& c : cases) rows.push_back(c.cell);
+    writeResource("data/shapes.xml", gametest::records(rows));
+    xml->loadXml("data/shapes.xml", false);
+    const std::vector<std::string> got = column("s");
+    ASSERT_EQ(got.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(got[i], cases[i].text) << cases[i].cell;
+}
+
 TEST(NodeCurNull, NullNodeHasNoRows) {
     NodeCur cur(nullptr);
     EXPECT_EQ(cur.getNode(), nullptr);

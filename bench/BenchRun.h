@@ -1,0 +1,37 @@
+#pragma once
+// Small pieces the start-up and memory benchmarks share: the monotonic clock
+// in nanoseconds, and (with the engine) a fresh data folder for a run of the
+// game, as a first launch has.
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace benchrun {
+
+inline long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+#ifdef BENCHRUN_WITH_ENGINE
+// Makes an empty data folder named after `what` and the process, and points the
+// run at it headless; the caller removes it.
+inline std::string prepareFreshRun(const std::string& what) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / (what + "-" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::create_directories(dir);
+    engine::RunOptions options;
+    options.headless = true;
+    options.dataDir = dir;
+    engine::prepareRun(options);
+    engine::setLogToStderr(false);
+    return dir;
+}
+#endif
+
+}  // namespace benchrun

@@ -1,0 +1,144 @@
+// Memory after visiting every screen: the game launched headless (as the
+// desktop program runs it, with a fresh data folder), then each screen made
+// through its factory and run for a while, the windows over the screens they
+// belong to, every one drawn. Prints the resident size after each visit and
+// the peak (VmHWM) at the end. Goal: a peak of 60 MB or less.
+//   soak_bench [FRAMES_PER_SCREEN]
+
+#include "map/SelectLvWin.h"
+#include "map/smallLevelScene.h"
+#include "round/GameFighting.h"
+#include "shell/AppDelegate.h"
+#include "shell/FirstInerface.h"
+#include "shell/LOGO.h"
+#include "shop/BasketLayer.h"
+#include "shop/MallScene.h"
+#include "windows/FinalWin.h"
+#include "windows/HelpWin.h"
+#include "windows/PauseInterface.h"
+#include "windows/ResurrectWin.h"
+#include "windows/SucessWin.h"
+#include <unistd.h>
+
+#include "engine/Director.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Runner.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+
+#define BENCHRUN_WITH_ENGINE
+#include "BenchRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+struct Visit {
+    const char* name;
+    std::function<engine::RefPtr<engine::Scene>()> scene;  // null: a window over the last scene
+    std::function<engine::RefPtr<engine::Node>()> window;
+};
+
+template <class T>
+std::function<engine::RefPtr<engine::Node>()> window() {
+    return [] { return engine::RefPtr<engine::Node>(T::create()); };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("sortfall-soak-" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::create_directories(dir);
+    engine::RunOptions options;
+    options.headless = true;
+    options.dataDir = dir;
+    engine::prepareRun(options);
+    engine::setLogToStderr(false);
+
+    const std::vector<Visit> visits = {
+        {"LOGO", [] { return LOGO::scene(); }, nullptr},
+        {"FirstInerface", [] { return FirstInerface::scene(); }, nullptr},
+        {"  HelpWin", nullptr, window<HelpWin>()},
+        {"  MallScene", nullptr, window<MallScene>()},
+        {"  BasketLayer", nullptr, window<BasketLayer>()},
+        {"smallLevelScene", [] { return smallLevelScene::scene(); }, nullptr},
+        {"  SelectLvWin 0", nullptr,
+         [] { return engine::RefPtr<engine::Node>(SelectLvWin::create(0)); }},
+        {"  SelectLvWin 7", nullptr,
+         [] { return engine::RefPtr<engine::Node>(SelectLvWin::create(7)); }},
+        {"  FinalWin", nullptr, window<FinalWin>()},
+        {"GameFighting", [] { return GameFighting::scene(); }, nullptr},
+        {"  PauseInterface", nullptr, window<PauseInterface>()},
+        {"  ResurrectWin", nullptr, window<ResurrectWin>()},
+        {"  SucessWin", nullptr, window<SucessWin>()},
+    };
+    int result = 0;
+    {
+        AppDelegate app;
+        engine::Headless headless;
+        headless.setDrawEveryFrame(true);
+        if (!headless.start(&app)) {
+            std::fprintf(stderr, "soak_bench: the game did not launch\n");
+            result = 1;
+        } else {
+            headless.frames(frames);
+            std::printf("%-18s %6.1f MB resident\n", "launched", statusMb("VmRSS"));
+            engine::Director& director = engine::Director::getInstance();
+            for (const Visit& v : visits) {
+                if (v.scene) {
+                    engine::RefPtr<engine::Scene> scene = v.scene();
+                    if (scene) director.replaceScene(scene);
+                } else if (engine::Scene* running = director.getRunningScene()) {
+                    if (engine::RefPtr<engine::Node> w = v.window()) running->addChild(w, 100000);
+                }
+                headless.frames(frames);
+                std::printf("%-18s %6.1f MB resident\n", v.name, statusMb("VmRSS"));
+            }
+            std::printf("peak resident size %.1f MB after visiting every screen (goal <= 60)\n",
+                        statusMb("VmHWM"));
+            // Every picture of the resources at once, as if every screen of
+            // the game had loaded its own: the bound of what the screens can
+            // hold, against the pixels of one copy of each.
+            std::vector<engine::RefPtr<engine::Texture>> all;
+            double pixelMb = 0;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(SORTFALL_BUILT_RESOURCES)) {
+                if (entry.path().extension() != ".png") continue;
+                if (auto t = engine::TextureCache::getInstance().addImage(entry.path().string())) {
+                    pixelMb += double(t->pixelsWide()) * t->pixelsHigh() * 4 / (1024.0 * 1024.0);
+                    all.push_back(t);
+                }
+            }
+            headless.render();
+            std::printf(
+                "every picture loaded (%zu, %.1f MB of pixels): %.1f MB resident, peak "
+                "%.1f MB\n",
+                all.size(), pixelMb, statusMb("VmRSS"), statusMb("VmHWM"));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return result;
+}

@@ -1,0 +1,60 @@
+// The floor of start-up: what any program that shows the logo must do. It
+// starts SDL's video (dummy driver), SDL_image, SDL_ttf and SDL_mixer (without
+// opening the audio device), decodes the logo atlas, uploads it to a software
+// renderer of the design size, draws it and presents once. It prints
+// "presented <ns>" (CLOCK_MONOTONIC) on standard output at that moment.
+//   startup_floor RESOURCE_DIR
+
+#include "BenchRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: startup_floor RESOURCE_DIR\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
+        std::fprintf(stderr, "startup_floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    Mix_Init(0);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    const std::string atlas = std::string(argv[1]) + "/LOGO-hd.png";
+    SDL_Surface* pixels = IMG_Load(atlas.c_str());
+    SDL_Surface* argb =
+        pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Texture* texture =
+        renderer && argb ? SDL_CreateTextureFromSurface(renderer, argb) : nullptr;
+    if (!texture) {
+        std::fprintf(stderr, "startup_floor: %s: %s\n", atlas.c_str(), SDL_GetError());
+        return 1;
+    }
+    SDL_FreeSurface(pixels);
+    SDL_FreeSurface(argb);
+    SDL_Rect background{0, 0, 640, 1136};
+    SDL_RenderCopy(renderer, texture, &background, nullptr);
+    SDL_RenderPresent(renderer);
+    std::printf("presented %lld\n", benchrun::monotonicNs());
+    std::fflush(stdout);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    Mix_Quit();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,47 @@
+// The game's start-up as the desktop program runs it headless: the options,
+// the application object (managers and tables), the launch through the
+// offscreen backend, the first frame step of the first scene (the logo) and
+// one presented frame. Prints the CLOCK_MONOTONIC time of each stage on
+// standard output ("main", "constructed", "launched", "presented", in ns).
+//   startup_game
+
+#include "shell/AppDelegate.h"
+#include <unistd.h>
+
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/Runner.h"
+
+#define BENCHRUN_WITH_ENGINE
+#include "BenchRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+int main() {
+    const long long entered = benchrun::monotonicNs();
+    const std::string dir = benchrun::prepareFreshRun("sortfall-startup");
+    int result = 0;
+    {
+        AppDelegate app;
+        const long long constructed = benchrun::monotonicNs();
+        engine::Headless headless;
+        if (!headless.start(&app)) {
+            result = 1;
+        } else {
+            const long long launched = benchrun::monotonicNs();
+            headless.frames(1);
+            headless.render();
+            const long long presented = benchrun::monotonicNs();
+            std::printf("main %lld\nconstructed %lld\nlaunched %lld\npresented %lld\n", entered,
+                        constructed, launched, presented);
+            std::fflush(stdout);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return result;
+}

@@ -1,0 +1,238 @@
+// How textures reach the renderer: opaque pictures drawn without blending and
+// without a clear under a full-screen one, one copy of the pixels made again
+// from the source after a lost renderer, and text drawn at the output's scale.
+
+#include "EngineTestUtil.h"
+#include "HeadlessTestApp.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/LabelTTF.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::RefPtr;
+using engine::Texture;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+using enginetest::same;
+using enginetest::str;
+
+class TextureUploadTest : public enginetest::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved_ = engine::FileUtils::getInstance().searchPaths();
+        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance().setSearchPaths(saved_);
+        EngineTest::TearDown();
+    }
+
+    // A PNG of w x h pixels of `c`, the pixel (0, 0) given `cornerAlpha`.
+    std::string writePng(const std::string& name, int w, int h, Color4B c,
+                         std::uint8_t cornerAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        SDL_Rect corner{0, 0, 1, 1};
+        SDL_FillRect(s, &corner, SDL_MapRGBA(s->format, c.r, c.g, c.b, cornerAlpha));
+        const std::string path = (tempDir() / name).string();
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    // Launches a scene built by `build` in `headless` and runs one frame.
+    void show(engine::Headless& headless, const std::function<void(engine::Scene&)>& build) {
+        app_.onLaunch = [&]() {
+            auto scene = engine::Scene::create();
+            build(*scene);
+            director().runWithScene(scene);
+            return true;
+        };
+        ASSERT_TRUE(headless.start(&app_));
+        headless.frames(1);
+    }
+
+    std::vector<Color4B> pixels(engine::Headless& h, int step = 16) {
+        h.render();
+        std::vector<Color4B> out;
+        for (int y = 0; y < h.pixelsHigh(); y += step) {
+            for (int x = 0; x < h.pixelsWide(); x += step) out.push_back(h.pixel(x, y));
+        }
+        return out;
+    }
+
+    enginetest::TestApp app_;
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+TEST_F(TextureUploadTest, PicturesWithoutSeeThroughPixelsAreOpaque) {
+    const struct {
+        const char* what;
+        std::function<RefPtr<Texture>()> make;
+        bool opaque;
+    } cases[] = {
+        {"a BMP has no alpha",
+         [&] { return Texture::createFromFile(writeBmp("a.bmp", 8, 8, 10, 20, 30)); }, true},
+        {"a PNG whose pixels are all solid",
+         [&] { return Texture::createFromFile(writePng("solid.png", 8, 8, kRed, 255)); }, true},
+        {"one pixel of 254 is enough to blend",
+         [&] { return Texture::createFromFile(writePng("corner.png", 8, 8, kRed, 254)); }, false},
+        {"a clear pixel",
+         [&] { return Texture::createFromFile(writePng("hole.png", 8, 8, kRed, 0)); }, false},
+        {"a solid colour", [] { return Texture::createSolid(4, 4, kRed); }, true},
+        {"a translucent colour",
+         [] {
+             return Texture::createSolid(4, 4, {255, 0, 0, 200});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        RefPtr<Texture> t = c.make();
+        ASSERT_TRUE(t) << c.what;
+        EXPECT_EQ(t->isOpaque(), c.opaque) << c.what;
+    }
+}
+
+// An opaque full-screen picture skips the clear under it; whatever does not
+// cover the screen still gets a black frame under it, and a fading opaque
+// picture blends with that black rather than with the frame before.
+TEST_F(TextureUploadTest, TheFrameStartsBlackUnlessAnOpaquePictureCoversIt) {
+    engine::Headless h;
+    engine::Sprite* back = nullptr;
+    engine::Sprite* small = nullptr;
+    show(h, [&](engine::Scene& s) {
+        auto full = engine::Sprite::create(writeBmp("back.bmp", 640, 1136, 255, 0, 0));
+        full->setPosition(320, 568);
+        back = full.get();
+        s.addChild(full);
+        auto block = engine::Sprite::create(writeBmp("block.bmp", 40, 40, 0, 0, 255));
+        block->setPosition(20, 1116);  // the top-left corner of the surface
+        small = block.get();
+        s.addChild(block, 1);
+    });
+    const struct {
+        const char* what;
+        bool backShown;
+        std::uint8_t backOpacity;
+        float smallX;  // the blue block's x, so it leaves its old place
+        Color4B middle, corner;
+    } frames[] = {
+        {"opaque background under a block", true, 255, 20, kRed, {0, 0, 255, 255}},
+        {"the block moved away", true, 255, 200, kRed, kRed},
+        {"a fading background blends with black",
+         true,
+         128,
+         200,
+         {128, 0, 0, 255},
+         {128, 0, 0, 255}},
+        {"no background: black", false, 255, 200, kBlack, kBlack},
+    };
+    for (const auto& f : frames) {
+        back->setVisible(f.backShown);
+        back->setOpacity(f.backOpacity);
+        small->setPositionX(f.smallX);
+        h.render();
+        EXPECT_TRUE(same(h.pixel(320, 900), f.middle)) << f.what << str(h.pixel(320, 900));
+        EXPECT_TRUE(same(h.pixel(5, 5), f.corner)) << f.what << str(h.pixel(5, 5));
+    }
+}
+
+// After reloadAll every texture is made again from its source: the picture
+// read from its file, the label's text rendered again. The screen is the same,
+// and a picture whose file is gone says so (its pixels were not kept).
+TEST_F(TextureUploadTest, ReloadAfterDropDrawsTheSamePixelsFromTheSources) {
+    const bool font = enginetest::installTestFont(tempDir());
+    const std::string atlas = (tempDir() / "pattern.bmp").string();
+    enginetest::writePatternBmp(atlas, 200, 120, [](int x, int y) {
+        return Color3B{std::uint8_t(x), std::uint8_t(y * 2), std::uint8_t((x + y) % 256)};
+    });
+    const std::string gone = writeBmp("gone.bmp", 50, 50, 0, 255, 0);
+    engine::Headless h;
+    show(h, [&](engine::Scene& s) {
+        auto picture = engine::Sprite::create("pattern.bmp");
+        picture->setPosition(320, 568);
+        picture->setRotation(30);  // the general quad path too
+        s.addChild(picture);
+        auto plain = engine::Sprite::create("pattern.bmp");
+        plain->setPosition(320, 200);
+        s.addChild(plain);
+        auto green = engine::Sprite::create("gone.bmp");
+        green->setPosition(100, 100);
+        s.addChild(green);
+        if (font) {
+            auto label = engine::LabelTTF::create("Reloaded", "Arial", 48);
+            label->setPosition(320, 900);
+            s.addChild(label);
+        }
+    });
+    const std::vector<Color4B> before = pixels(h, 4);
+    for (int round = 0; round < 2; ++round) {
+        engine::TextureCache::getInstance().reloadAll();
+        const std::vector<Color4B> after = pixels(h, 4);
+        ASSERT_EQ(after.size(), before.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) differ += !same(after[i], before[i], 0);
+        EXPECT_EQ(differ, 0) << "round " << round;
+    }
+    EXPECT_EQ(logCount("cannot"), 0);
+
+    std::filesystem::remove(gone);
+    engine::TextureCache::getInstance().reloadAll();
+    h.render();
+    EXPECT_EQ(logCount("cannot read picture: " + gone), 1);
+    EXPECT_TRUE(same(h.pixel(100, 1136 - 100), kBlack)) << "the lost picture draws nothing";
+    EXPECT_TRUE(same(h.pixel(320, 1136 - 200), before[(1136 - 200) / 4 * 160 + 320 / 4], 0))
+        << "the rest still draws";
+}
+
+// On an output twice the design size a label's texture has twice the pixels,
+// while its content size, the layout the screens use, stays the same.
+TEST_F(TextureUploadTest, TextIsDrawnAtTheOutputsPixelScale) {
+    if (!enginetest::installTestFont(tempDir())) GTEST_SKIP() << "no system font";
+    const struct {
+        const char* text;
+        engine::Size box;
+    } labels[] = {{"Sharp words", {}}, {"a boxed line that wraps in its box", {200, 0}}};
+    for (const auto& l : labels) {
+        engine::Size designSize[2];
+        int pixelsWide[2] = {0, 0};
+        int pixelsHigh[2] = {0, 0};
+        const int scales[2] = {1, 2};
+        for (int i = 0; i < 2; ++i) {
+            engine::Headless h(640 * scales[i], 1136 * scales[i]);
+            engine::LabelTTF* label = nullptr;
+            show(h, [&](engine::Scene& s) {
+                auto made = engine::LabelTTF::create(l.text, "Arial", 30, l.box);
+                made->setPosition(320, 568);
+                label = made.get();
+                s.addChild(made);
+            });
+            ASSERT_TRUE(label->getTexture()) << l.text;
+            designSize[i] = label->getContentSize();
+            pixelsWide[i] = label->getTexture()->pixelsWide();
+            pixelsHigh[i] = label->getTexture()->pixelsHigh();
+        }
+        EXPECT_EQ(designSize[1], designSize[0]) << l.text;
+        EXPECT_EQ(pixelsWide[1], 2 * pixelsWide[0]) << l.text;
+        EXPECT_EQ(pixelsHigh[1], 2 * pixelsHigh[0]) << l.text;
+    }
+}
+
+}  // namespace
