@@ -4,10 +4,10 @@
 #include "shell/AppDelegate.h"
 
 #include "GameTestUtil.h"
-#include "tables/LoadWordModleXML.h"
 #include "profile/Player.h"
-#include "tables/PropsInfo.h"
 #include "profile/SaveRecord.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlEncrypt.h"
 #include "tables/XmlManager.h"
 
@@ -56,16 +56,19 @@ TEST_F(AppDelegateTest, ManagersLiveFromConstructionToDestruction) {
         AppDelegate app;
         EXPECT_NE(XmlManager::getSingletonPtr(), nullptr);
         EXPECT_NE(XmlEncrypt::getSingletonPtr(), nullptr);
-        ASSERT_NE(PropsInfo::getSingletonPtr(), nullptr);
-        EXPECT_FLOAT_EQ(PropsInfo::getSingleton().getUseTime(1007, 1), 5.0f);
-        ASSERT_NE(LoadWordModleXML::getSingletonPtr(), nullptr);
-        EXPECT_TRUE(LoadWordModleXML::getSingleton().getbWordModleVec().empty());  // read at launch
+        PropsInfo* props = PropsInfo::getSingletonPtr();
+        ASSERT_NE(props, nullptr);
+        EXPECT_FLOAT_EQ(props->getUseTime(1007, 1), 5.0f);
+        LoadWordModleXML* words = LoadWordModleXML::getSingletonPtr();
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(words->getbWordModleVec().empty());  // read at launch
         EXPECT_EQ(Player::getSingletonPtr(), nullptr);
 
         ASSERT_TRUE(app.applicationDidFinishLaunching());
-        ASSERT_NE(Player::getSingletonPtr(), nullptr);
-        EXPECT_EQ(Player::getSingleton().getPropsNum(1007), 3u);
-        EXPECT_EQ(LoadWordModleXML::getSingleton().getModleFindWord(0).ModleKeyWords, "Fruit");
+        Player* player = Player::getSingletonPtr();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->getPropsNum(1007), 3u);
+        EXPECT_EQ(words->getModleFindWord(0).ModleKeyWords, "Fruit");
         engine::Director& director = engine::Director::getInstance();
         EXPECT_FLOAT_EQ(director.getVisibleSize().width, 640.f);
         EXPECT_FLOAT_EQ(director.getVisibleSize().height, 1136.f);
@@ -106,9 +109,13 @@ TEST_F(AppDelegateTest, StartsWithoutAnyDataFiles) {
     AppDelegate app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_TRUE(logged("open xml file :data/propinfo.xml"));
-    EXPECT_FLOAT_EQ(PropsInfo::getSingleton().getUseTime(1007, 1), -1.0f);
-    EXPECT_EQ(Player::getSingleton().getPropsNum(1007), 0u);
-    EXPECT_TRUE(LoadWordModleXML::getSingleton().getModleFindWord(0).ModleKeyWords.empty());
+    PropsInfo* props = PropsInfo::getSingletonPtr();
+    Player* player = Player::getSingletonPtr();
+    LoadWordModleXML* words = LoadWordModleXML::getSingletonPtr();
+    ASSERT_TRUE(props && player && words);
+    EXPECT_FLOAT_EQ(props->getUseTime(1007, 1), -1.0f);
+    EXPECT_EQ(player->getPropsNum(1007), 0u);
+    EXPECT_TRUE(words->getModleFindWord(0).ModleKeyWords.empty());
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForeground) {
@@ -122,7 +129,9 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
 
     director.startAnimation();
     app.applicationDidFinishLaunching();
-    Player::getSingleton().setMaxScore(321);
+    Player* player = Player::getSingletonPtr();
+    ASSERT_NE(player, nullptr);
+    player->setMaxScore(321);
     app.applicationDidEnterBackground();
     EXPECT_FALSE(director.isAnimating());
     EXPECT_EQ(audioCalls(), (std::vector<engine::AudioCall>{engine::AudioCall::PauseMusic}));
@@ -142,7 +151,7 @@ TEST_F(AppDelegateTest, BackgroundAndForeground) {
     for (const Case& c : cases) {
         director.stopAnimation();
         engine::AudioEngine::getInstance().clearRecentEvents();
-        Player::getSingleton().setVoiceStat(c.sound);
+        player->setVoiceStat(c.sound);
         app.applicationWillEnterForeground();
         EXPECT_TRUE(director.isAnimating()) << c.sound;
         EXPECT_EQ(audioCalls(), c.calls) << c.sound;
