@@ -1,5 +1,7 @@
 #include "engine/Node.h"
 
+#include "TimeStep.h"
+
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
@@ -274,14 +276,14 @@ void Node::schedule(const std::string& key, std::function<void(float)> callback,
     for (auto& t : timers_) {
         if (!t->isUpdate && t->alive && t->key == key) {
             t->callback = std::move(callback);
-            t->interval = interval < 0.f ? 0.f : interval;
+            t->interval = interval < 0.f ? 0.0 : double(interval);
             return;
         }
     }
     auto t = std::make_shared<Timer>();
     t->key = key;
     t->callback = std::move(callback);
-    t->interval = interval < 0.f ? 0.f : interval;
+    t->interval = interval < 0.f ? 0.0 : double(interval);
     timers_.push_back(std::move(t));
     registerWithScheduler();
 }
@@ -314,13 +316,18 @@ void Node::stepTimers(float dt) {
             update(dt);
             continue;
         }
-        t->elapsed += dt;
-        if (t->interval > 0.f && t->elapsed + 1e-6f < t->interval) continue;
-        float since = t->elapsed;
+        t->elapsed += double(dt);
+        if (t->interval > 0.0 && !detail::timeReached(t->elapsed, t->interval)) continue;
+        const float since = float(t->elapsed);
         // Keep the remainder so an every-N timer does not drift; at most one
         // call per frame, so a long frame does not burst.
-        t->elapsed = t->interval > 0.f ? std::fmod(t->elapsed, t->interval) : 0.f;
-        if (t->elapsed + 1e-6f >= t->interval) t->elapsed = 0.f;
+        if (t->interval > 0.0) {
+            double rest = std::fmod(std::max(0.0, t->elapsed - t->interval), t->interval);
+            if (detail::timeReached(rest, t->interval)) rest = 0.0;
+            t->elapsed = rest;
+        } else {
+            t->elapsed = 0.0;
+        }
         auto cb = t->callback;  // the callback may reschedule its own key
         if (cb) cb(since);
     }

@@ -76,7 +76,7 @@ TEST_F(ActionTest, TimedActionsFollowFrameTime) {
          30,
          {{100, 100}, 2, 2, 255}},
         {"fade out, half way", [] { return FadeOut::create(1.f); }, 30, {{100, 100}, 1, 1, 128}},
-        {"fade out, done", [] { return FadeOut::create(1.f); }, 61, {{100, 100}, 1, 1, 0}},
+        {"fade out, done", [] { return FadeOut::create(1.f); }, 60, {{100, 100}, 1, 1, 0}},
         {"delay changes nothing",
          [] { return DelayTime::create(1.f); },
          30,
@@ -143,8 +143,39 @@ TEST_F(ActionTest, GreetingLikeSequenceTakesItsFullTime) {
     EXPECT_FALSE(ready);
     EXPECT_EQ(node->getOpacity(), 0);
     EXPECT_NEAR(node->getScale(), 1.1f, 1e-5);
-    frames(2);
+    frames(1);  // 3 s at 60 frames a second: frame 180
     EXPECT_TRUE(ready);
+}
+
+TEST_F(ActionTest, TimedStepsEndOnTheFrameInWhichTheirTimeIsDue) {
+    // Frame times are floats; 1/60 and 1/50 s are stored a hair long and a
+    // hair short, and their sums drift either way.
+    struct Case {
+        float seconds;
+        float frameTime;
+        int dueFrame;
+    };
+    const Case cases[] = {
+        {1.f, 1.f / 60, 60},   {3.f, 1.f / 60, 180}, {0.1f, 1.f / 60, 6},
+        {10.f, 1.f / 60, 600}, {1.f, 1.f / 50, 50},  {0.5f, 0.02f, 25},
+        {2.5f, 1.f / 30, 75},  {0.3f, 0.1f, 3},      {1.f / 3, 1.f / 60, 20},
+    };
+    for (const Case& c : cases) {
+        int actionFrame = 0, frame = 0;
+        std::vector<int> timerFrames;
+        node->runAction(Sequence::create(
+            {DelayTime::create(c.seconds), CallFunc::create([&] { actionFrame = frame; })}));
+        node->schedule(
+            "t", [&](float) { timerFrames.push_back(frame); }, c.seconds);
+        while (frame < 2 * c.dueFrame + 1) {
+            ++frame;
+            frames(1, c.frameTime);
+        }
+        const std::string name = std::to_string(c.seconds) + " s at " + std::to_string(c.frameTime);
+        EXPECT_EQ(actionFrame, c.dueFrame) << name;
+        EXPECT_EQ(timerFrames, (std::vector<int>{c.dueFrame, 2 * c.dueFrame})) << name;
+        node->unschedule("t");
+    }
 }
 
 TEST_F(ActionTest, MoveByAddsUpWithMovementFromElsewhere) {

@@ -48,13 +48,13 @@ class ActionInterval : public Action {
     void startWithTarget(Node* target) override;
     float advance(float dt) override;
     float getDuration() const override { return duration_; }
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
 
   protected:
     explicit ActionInterval(float duration) : duration_(duration < 0.f ? 0.f : duration) {}
     virtual void update(float t) = 0;
     float duration_ = 0.f;
-    float elapsed_ = 0.f;
+    double elapsed_ = 0.0;  // summed in double: see advance()
 };
 
 // Moves by a delta. The step is added to the node's position each frame, so

@@ -136,8 +136,8 @@ class Node : public Ref {
     struct Timer {
         std::string key;
         std::function<void(float)> callback;
-        float interval = 0.f;
-        float elapsed = 0.f;
+        double interval = 0.0;
+        double elapsed = 0.0;  // summed in double, so long timers do not drift
         bool alive = true;
         bool isUpdate = false;
     };
