@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Misuse.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
@@ -205,6 +206,12 @@ void Node::registerWithScheduler() {
 Action* Node::runAction(RefPtr<Action> action) {
     assert(action && "runAction: null action");
     if (!action) return nullptr;
+    if (action->getTarget() != nullptr) {
+        // Starting it again would rewind it under its own feet: a sequence
+        // restarted from its last callback would loop inside one frame.
+        reportMisuse("runAction: the action is running already");
+        return nullptr;
+    }
     Action* raw = action.get();
     actions_.push_back(std::move(action));
     raw->startWithTarget(this);

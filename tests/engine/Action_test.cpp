@@ -254,3 +254,36 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
     doomed.reset();
     EXPECT_EQ(held->getTarget(), nullptr);
 }
+
+TEST_F(ActionTest, AnActionStartedAgainWhileItRunsIsRefused) {
+    enginetest::MisuseRecorder misuse;
+    int rounds = 0;
+    RefPtr<Action> pulse;
+    // Restarted from its own last callback: a loop inside one frame if allowed.
+    pulse = Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                  ++rounds;
+                                  EXPECT_EQ(node->runAction(pulse), nullptr);
+                              })});
+    EXPECT_NE(node->runAction(pulse), nullptr);
+    EXPECT_EQ(node->runAction(pulse), nullptr);  // again at once
+    auto other = Node::create();
+    scene->addChild(other);
+    EXPECT_EQ(other->runAction(pulse), nullptr);  // on another node
+    frames(12);
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(misuse.seen.size(), 3u);
+    EXPECT_EQ(logCount("engine misuse: runAction: the action is running already"), 3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
+
+    // Once it has ended it may run again.
+    EXPECT_NE(node->runAction(pulse), nullptr);
+    frames(6);
+    EXPECT_EQ(rounds, 2);
+}
+
+TEST_F(ActionTest, ARestartedActionStopsADebugBuild) {
+    auto pulse = MoveBy::create(1.f, Point(1, 0));
+    node->runAction(pulse);
+    EXPECT_DEBUG_DEATH(node->runAction(pulse), "engine misuse");
+}

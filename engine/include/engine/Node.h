@@ -102,6 +102,9 @@ class Node : public Ref {
     virtual void cleanup();
 
     // Actions. The node keeps its actions; an action never holds its node.
+    // An action that is running already (on this node or another, for example
+    // a sequence started again from its own last callback) is refused as a
+    // misuse and null is answered; run a fresh action, or wait until it ended.
     Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
