@@ -38,7 +38,7 @@ void Director::dropScenes() {
     RefPtr<Scene> old = std::move(running_);
     next_.reset();
     if (old) {
-        old->onExit();
+        old->exitRunning();
         old->cleanup();
     }
     old.reset();
@@ -62,7 +62,7 @@ void Director::runWithScene(RefPtr<Scene> scene) {
         return;
     }
     running_ = std::move(scene);
-    running_->onEnter();
+    running_->enterRunning();
 }
 
 void Director::replaceScene(RefPtr<Scene> scene) {
@@ -92,10 +92,10 @@ void Director::swapScenes() {
     RefPtr<Scene> old = std::move(running_);
     running_ = std::move(next_);
     if (old) {
-        old->onExit();
+        old->exitRunning();
         old->cleanup();
     }
-    if (running_) running_->onEnter();
+    if (running_) running_->enterRunning();
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {

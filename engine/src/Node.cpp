@@ -59,7 +59,7 @@ void Node::insertChild(RefPtr<Node> child, int z, int tag) {
     auto at = std::find_if(children_.begin(), children_.end(),
                            [&](const RefPtr<Node>& c) { return c->z_ > z; });
     children_.insert(at, std::move(child));
-    if (running_) raw->onEnter();
+    if (running_) raw->enterRunning();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -70,7 +70,7 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     RefPtr<Node> child = children_[index];  // keep it alive through its exit
-    if (child->running_) child->onExit();
+    if (child->running_) child->exitRunning();
     if (cleanup) child->cleanup();
     // onExit may have changed the list; find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
@@ -176,18 +176,38 @@ Rect Node::getBoundingBox() const {
 // ---- lifecycle ----
 
 void Node::onEnter() {
+    markBaseEntered(kNodeHook);
     running_ = true;
     // Copy: a child's onEnter may add or remove siblings.
     std::vector<RefPtr<Node>> children = children_;
     for (const auto& c : children)
-        if (c->parent_ == this && !c->running_) c->onEnter();
+        if (c->parent_ == this && !c->running_) c->enterRunning();
 }
 
 void Node::onExit() {
+    markBaseExited(kNodeHook);
     std::vector<RefPtr<Node>> children = children_;
     for (const auto& c : children)
-        if (c->parent_ == this && c->running_) c->onExit();
+        if (c->parent_ == this && c->running_) c->exitRunning();
     running_ = false;
+}
+
+void Node::enterRunning() {
+    RefPtr<Node> hold(this);  // the hook may take the node out of the tree
+    enteredHooks_ = 0;
+    onEnter();
+    const unsigned need = requiredBaseHooks();
+    if ((enteredHooks_ & need) != need)
+        reportMisuse("an onEnter override did not call its base class's onEnter");
+}
+
+void Node::exitRunning() {
+    RefPtr<Node> hold(this);
+    exitedHooks_ = 0;
+    onExit();
+    const unsigned need = requiredBaseHooks();
+    if ((exitedHooks_ & need) != need)
+        reportMisuse("an onExit override did not call its base class's onExit");
 }
 
 void Node::cleanup() {

@@ -265,3 +265,72 @@ TEST_F(NodeTest, ANodeRemovedByItsOwnTimerLivesUntilTheCallbackReturns) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0);
 }
+
+namespace {
+
+// Overrides of the lifecycle hooks that reach their bases, or not.
+enum class Hook { Base, Skip, NodeOnly, BaseThenLeave };
+
+class HookLayer : public Layer {
+  public:
+    Hook enter = Hook::Base;
+    Hook exit = Hook::Base;
+    void onEnter() override {
+        if (enter == Hook::Base || enter == Hook::BaseThenLeave) Layer::onEnter();
+        if (enter == Hook::NodeOnly) Node::onEnter();  // skips the layer's own part
+        if (enter == Hook::BaseThenLeave) removeFromParent();
+    }
+    void onExit() override {
+        if (exit == Hook::Base) Layer::onExit();
+        if (exit == Hook::NodeOnly) Node::onExit();
+    }
+};
+
+}  // namespace
+
+TEST_F(NodeTest, AHookOverrideThatSkipsItsBaseIsReported) {
+    const std::string noEnter = "an onEnter override did not call its base class's onEnter";
+    const std::string noExit = "an onExit override did not call its base class's onExit";
+    struct Case {
+        const char* name;
+        Hook enter;
+        Hook exit;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"both call the base", Hook::Base, Hook::Base, {}},
+        {"leaves the tree from its enter, after the base", Hook::BaseThenLeave, Hook::Base, {}},
+        {"enter forgets the base", Hook::Skip, Hook::Base, {noEnter}},
+        {"enter calls Node's, not Layer's", Hook::NodeOnly, Hook::Base, {noEnter}},
+        {"exit forgets the base", Hook::Base, Hook::Skip, {noExit}},
+        {"exit calls Node's, not Layer's", Hook::Base, Hook::NodeOnly, {noExit}},
+    };
+    auto scene = runScene();
+    for (const Case& c : cases) {
+        enginetest::MisuseRecorder misuse;
+        auto layer = makeRef<HookLayer>();
+        layer->enter = c.enter;
+        layer->exit = c.exit;
+        scene->addChild(layer);
+        layer->removeFromParent();
+        EXPECT_EQ(misuse.seen, c.reported) << c.name;
+    }
+    // A scene the Director runs is checked as well; each misuse logs one line.
+    logLines.clear();
+    enginetest::MisuseRecorder misuse;
+    auto forgetful = makeRef<HookLayer>();
+    forgetful->enter = Hook::Skip;
+    auto other = Scene::create();
+    other->addChild(forgetful);
+    director().reset();
+    director().runWithScene(other);
+    EXPECT_EQ(misuse.seen, (std::vector<std::string>{noEnter}));
+    EXPECT_EQ(logCount("engine misuse: " + noEnter), 1);
+}
+
+TEST_F(NodeTest, AForgottenBaseHookStopsADebugBuild) {
+    auto scene = runScene();
+    auto layer = makeRef<HookLayer>();
+    layer->enter = Hook::Skip;
+    EXPECT_DEBUG_DEATH(scene->addChild(layer), "engine misuse");
+}

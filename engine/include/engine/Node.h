@@ -5,6 +5,13 @@
 // when it leaves (children first); isRunning is true in between, and only then
 // do the node's actions and timers advance. Clean-up stops both. Opacity and
 // colour are the node's own and never pass to the children.
+//
+// An override of onEnter or onExit must call its base class's version (for a
+// Layer, Layer::onEnter, not Node::onEnter): the base sets the running flag,
+// enters or exits the children and registers or drops touch handling. The
+// engine checks this after every call of the hook; an override that skipped
+// its base is reported as a misuse (engine/Misuse.h: an assertion in debug
+// builds, one log line in release).
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
@@ -94,7 +101,7 @@ class Node : public Ref {
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
 
-    // Lifecycle hooks; overrides call the base.
+    // Lifecycle hooks; overrides call the base (checked, see above).
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
@@ -134,8 +141,21 @@ class Node : public Ref {
     void stepTimers(float dt);
     bool hasActionsOrTimers() const;
 
+  protected:
+    // Which bases' hooks a class needs called: the engine checks after each
+    // onEnter/onExit that every one of them ran. A class whose own hook does
+    // work the engine relies on adds its bit and sets it in that hook.
+    enum BaseHook : unsigned { kNodeHook = 1u, kLayerHook = 2u };
+    virtual unsigned requiredBaseHooks() const { return kNodeHook; }
+    void markBaseEntered(unsigned hook) { enteredHooks_ |= hook; }
+    void markBaseExited(unsigned hook) { exitedHooks_ |= hook; }
+
   private:
     friend class Scheduler;
+    friend class Director;
+    // Call onEnter/onExit and check that the override reached its bases.
+    void enterRunning();
+    void exitRunning();
     struct Timer {
         std::string key;
         std::function<void(float)> callback;
@@ -162,6 +182,8 @@ class Node : public Ref {
     bool visible_ = true;
     bool running_ = false;
     bool scheduled_ = false;  // known to the Scheduler
+    unsigned enteredHooks_ = 0;
+    unsigned exitedHooks_ = 0;
     std::uint8_t opacity_ = 255;
     Color3B color_;
     int z_ = 0;
