@@ -169,6 +169,12 @@ Point Node::convertTouchToNodeSpace(const Touch& touch) const {
     return convertToNodeSpace(touch.getLocation());
 }
 
+bool Node::hitTest(const Point& world) const {
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    return Rect(Point(), contentSize_).containsPoint(toWorld.inverse().apply(world));
+}
+
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(Point(), contentSize_));
 }

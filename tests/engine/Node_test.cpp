@@ -334,3 +334,34 @@ TEST_F(NodeTest, AForgottenBaseHookStopsADebugBuild) {
     layer->enter = Hook::Skip;
     EXPECT_DEBUG_DEATH(scene->addChild(layer), "engine misuse");
 }
+
+TEST_F(NodeTest, ANodeScaledToZeroIsHitNowhere) {
+    struct Case {
+        const char* name;
+        float nodeScaleX, nodeScaleY, parentScale;
+        Point at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, 1, {105, 205}, true},
+        {"on the edge", 1, 1, 1, {120, 210}, true},
+        {"outside", 1, 1, 1, {121, 205}, false},
+        {"scaled to 0, at its position", 0, 0, 1, {110, 205}, false},
+        {"scaled to 0, where the identity would hit", 0, 0, 1, {5, 5}, false},
+        {"x scaled to 0", 0, 1, 1, {110, 205}, false},
+        {"parent scaled to 0", 1, 1, 0, {5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        auto parent = Node::create();
+        parent->setScale(c.parentScale);
+        auto n = Node::create();
+        n->setContentSize(Size(20, 10));
+        n->setPosition(100 * c.parentScale, 200 * c.parentScale);
+        n->setScale(c.nodeScaleX, c.nodeScaleY);
+        parent->addChild(n);
+        EXPECT_EQ(n->hitTest(c.at), c.hit) << c.name;
+    }
+    const AffineTransform flat{0, 0, 0, 0, 3, 4};
+    EXPECT_FALSE(flat.isInvertible());
+    EXPECT_FALSE(Rect(-1e9f, -1e9f, 2e9f, 2e9f).containsPoint(flat.inverse().apply(Point(3, 4))));
+}

@@ -70,9 +70,13 @@ struct AffineTransform {
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this ∘ other: apply `other` first, then this.
     AffineTransform operator*(const AffineTransform& o) const {
-        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    bool isInvertible() const;
+    // The way back. A singular map (a zero scale) has none: its inverse maps
+    // every point to not-a-number, which lies inside no rectangle, so a node
+    // scaled to 0 is hit nowhere rather than everywhere.
     AffineTransform inverse() const;
     Rect apply(const Rect& r) const;  // axis-aligned bounds of the mapped rectangle
 };

@@ -100,6 +100,10 @@ class Node : public Ref {
     Point convertTouchToNodeSpace(const Touch& touch) const;
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // Whether a world point lies on the node's content rectangle (edges
+    // included). A node that is, or sits in, something scaled to 0 has no
+    // way back from world space and is hit nowhere.
+    bool hitTest(const Point& world) const;
 
     // Lifecycle hooks; overrides call the base (checked, see above).
     virtual void onEnter();
