@@ -69,6 +69,12 @@ void MenuItemSprite::setEnabled(bool on) {
     updateImages();
 }
 
+void MenuItemSprite::setOpacity(std::uint8_t o) {
+    MenuItem::setOpacity(o);
+    for (Node* n : {normal_.get(), pressed_.get(), disabled_.get()})
+        if (n) n->setOpacity(o);
+}
+
 // ---- MenuItemToggle ----
 
 RefPtr<MenuItemToggle> MenuItemToggle::create(Callback cb, std::vector<RefPtr<MenuItem>> items) {
@@ -123,6 +129,11 @@ void MenuItemToggle::unselected() {
 void MenuItemToggle::setEnabled(bool on) {
     MenuItem::setEnabled(on);
     for (auto& i : items_) i->setEnabled(on);
+}
+
+void MenuItemToggle::setOpacity(std::uint8_t o) {
+    MenuItem::setOpacity(o);
+    for (auto& i : items_) i->setOpacity(o);
 }
 
 }  // namespace engine
