@@ -218,7 +218,7 @@ TEST_F(ActionTest, ACallbackThatRemovesItsNodeIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0);
 }
 
-TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
+TEST_F(ActionTest, AnimateShowsFramesAndRestoresTheSpritesOwnFrameUnlessToldNot) {
     auto tex = Texture::createSolid(8, 8, Color4B{});
     auto own = SpriteFrame::create(tex);
     std::vector<RefPtr<SpriteFrame>> shown;
@@ -229,7 +229,7 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
         auto sprite = Sprite::createWithSpriteFrame(own);
         scene->addChild(sprite);
         auto anim = Animation::createWithSpriteFrames(shown, 0.35f);
-        anim->setRestoreOriginalFrame(restore);
+        if (!restore) anim->setRestoreOriginalFrame(false);  // restoring is the default
         sprite->runAction(Animate::create(anim));
         frames(1);
         EXPECT_TRUE(sprite->isFrameDisplayed(shown[0].get()));
@@ -241,6 +241,15 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
         EXPECT_EQ(sprite->getContentSize(), restore ? Size(8, 8) : Size(6, 4));
     }
     EXPECT_EQ(Animate::create(Animation::create()), nullptr);  // no frames
+
+    // Stopped half way, the sprite shows its own frame again too.
+    auto stopped = Sprite::createWithSpriteFrame(own);
+    scene->addChild(stopped);
+    stopped->runAction(Animate::create(Animation::createWithSpriteFrames(shown, 0.35f)));
+    frames(30);
+    EXPECT_TRUE(stopped->isFrameDisplayed(shown[1].get()));
+    stopped->stopAllActions();
+    EXPECT_TRUE(stopped->isFrameDisplayed(own.get()));
 
     // A sprite that goes while animating takes its animation with it.
     auto anim = Animation::createWithSpriteFrames(shown, 0.35f);

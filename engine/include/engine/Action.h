@@ -176,8 +176,9 @@ class Sequence : public Action {
     std::size_t current_ = 0;
 };
 
-// Shows an animation's frames on a Sprite. When the animation asks for it,
-// the sprite's own frame comes back when the action ends or is stopped.
+// Shows an animation's frames on a Sprite. The sprite's own frame comes back
+// when the action ends or is stopped, unless the animation was told not to
+// restore it (Animation::setRestoreOriginalFrame(false)).
 class Animate : public ActionInterval {
   public:
     static RefPtr<Animate> create(RefPtr<Animation> animation);  // null without frames
