@@ -152,6 +152,19 @@ float CallFunc::advance(float dt) {
     return dt;
 }
 
+RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
+    return RefPtr<CallFuncN>(new CallFuncN(std::move(fn)));
+}
+
+float CallFuncN::advance(float dt) {
+    if (done_ || !target_) return dt;
+    done_ = true;
+    RefPtr<CallFuncN> self(this);  // the function may stop this action
+    RefPtr<Node> node(target_);    // or take its node out of the tree
+    if (fn_) fn_(node.get());
+    return dt;
+}
+
 // ---- Sequence ----
 
 RefPtr<Sequence> Sequence::create(std::vector<RefPtr<Action>> steps) {

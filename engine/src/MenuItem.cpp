@@ -84,6 +84,15 @@ RefPtr<MenuItemToggle> MenuItemToggle::create(Callback cb, std::vector<RefPtr<Me
     return t;
 }
 
+void MenuItemToggle::setToggleCallback(std::function<void(MenuItemToggle*)> cb) {
+    if (!cb) {
+        setCallback({});
+        return;
+    }
+    // Only a toggle's activate() runs this callback, with the toggle itself.
+    setCallback([cb = std::move(cb)](MenuItem* self) { cb(static_cast<MenuItemToggle*>(self)); });
+}
+
 void MenuItemToggle::addSubItem(RefPtr<MenuItem> item) {
     if (!item) return;
     if (item->getParent()) item->removeFromParent(false);

@@ -296,3 +296,28 @@ TEST_F(ActionTest, ARestartedActionStopsADebugBuild) {
     node->runAction(pulse);
     EXPECT_DEBUG_DEATH(node->runAction(pulse), "engine misuse");
 }
+
+TEST_F(ActionTest, CallFuncNHandsItsNodeAndGoesWithIt) {
+    std::vector<Node*> seen;
+    node->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&](Node* n) {
+                                          seen.push_back(n);
+                                          n->removeFromParent();  // safe from inside
+                                      })}));
+    Node* raw = node.get();
+    node.reset();  // the scene holds it
+    frames(3);
+    EXPECT_EQ(seen, (std::vector<Node*>{raw}));
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+
+    // A node that goes before the step's turn takes the step with it.
+    int calls = 0;
+    auto doomed = Node::create();
+    scene->addChild(doomed);
+    doomed->runAction(
+        Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&](Node*) { ++calls; })}));
+    frames(1);
+    doomed->removeFromParent();
+    doomed.reset();
+    frames(5);
+    EXPECT_EQ(calls, 0);
+}

@@ -309,3 +309,15 @@ TEST_F(MenuTest, AnItemsOpacityReachesItsImagesSoAButtonCanFade) {
         EXPECT_EQ(sub->getNormalImage()->getOpacity(), 100);
     }
 }
+
+TEST_F(MenuTest, AToggleCallbackReceivesTheToggle) {
+    std::vector<int> indices;
+    auto toggle = MenuItemToggle::create({}, {MenuItemSprite::create(block(100, 50), nullptr),
+                                              MenuItemSprite::create(block(100, 50), nullptr)});
+    toggle->setToggleCallback([&](MenuItemToggle* t) { indices.push_back(t->getSelectedIndex()); });
+    toggle->setPosition(200, 300);
+    scene->addChild(Menu::create({toggle}));
+    tap(200, 300);
+    tap(200, 300);
+    EXPECT_EQ(indices, (std::vector<int>{1, 0}));
+}

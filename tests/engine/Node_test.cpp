@@ -335,6 +335,46 @@ TEST_F(NodeTest, AForgottenBaseHookStopsADebugBuild) {
     EXPECT_DEBUG_DEATH(scene->addChild(layer), "engine misuse");
 }
 
+TEST_F(NodeTest, TypedChildLookup) {
+    auto parent = Node::create();
+    parent->addChild(Sprite::createWithTexture(Texture::createSolid(2, 2, Color4B{})), 0, 1);
+    parent->addChild(Layer::create(), 0, 2);
+    EXPECT_NE(parent->getChildByTag<Sprite>(1), nullptr);
+    EXPECT_EQ(parent->getChildByTag<Layer>(1), nullptr);  // another class
+    EXPECT_NE(parent->getChildByTag<Layer>(2), nullptr);
+    EXPECT_NE(parent->getChildByTag<Node>(2), nullptr);
+    EXPECT_EQ(parent->getChildByTag<Sprite>(3), nullptr);  // absent
+}
+
+TEST_F(NodeTest, AWeakRefReadsNullOnceItsNodeIsGone) {
+    auto scene = runScene();
+    auto sprite = Sprite::createWithTexture(Texture::createSolid(2, 2, Color4B{}));
+    scene->addChild(sprite);
+    WeakRef<Sprite> weak(sprite);
+    WeakRef<Sprite> copy = weak;
+    EXPECT_EQ(weak.get(), sprite.get());
+    EXPECT_EQ(weak.lock(), sprite);
+    int seen = 0, missed = 0;
+    // A timer on the scene that outlives the sprite it looks at.
+    scene->schedule("look", [weak, &seen, &missed](float) {
+        if (Sprite* s = weak.get()) {
+            s->setVisible(!s->isVisible());
+            ++seen;
+        } else {
+            ++missed;
+        }
+    });
+    frames(2);
+    sprite->removeFromParent();
+    sprite.reset();
+    frames(2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(missed, 2);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(copy.lock(), nullptr);
+    EXPECT_FALSE(WeakRef<Node>());
+}
+
 TEST_F(NodeTest, ANodeScaledToZeroIsHitNowhere) {
     struct Case {
         const char* name;

@@ -159,6 +159,19 @@ class CallFunc : public Action {
     std::function<void()> fn_;
 };
 
+// Runs a function once, at its turn, with the node that runs the action, so
+// the function captures no pointer that could outlive the node: the action
+// goes with its node, and the function is never called without it.
+class CallFuncN : public Action {
+  public:
+    static RefPtr<CallFuncN> create(std::function<void(Node*)> fn);
+    float advance(float dt) override;
+
+  protected:
+    explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
+    std::function<void(Node*)> fn_;
+};
+
 // Runs its steps one after another; a step's leftover time goes to the next.
 class Sequence : public Action {
   public:

@@ -65,6 +65,8 @@ class MenuItemSprite : public MenuItem {
 class MenuItemToggle : public MenuItem {
   public:
     static RefPtr<MenuItemToggle> create(Callback cb, std::vector<RefPtr<MenuItem>> items);
+    // A callback that receives the toggle as what it is, to read its index.
+    void setToggleCallback(std::function<void(MenuItemToggle*)> cb);
     void addSubItem(RefPtr<MenuItem> item);
     void setSelectedIndex(int index);
     int getSelectedIndex() const { return index_; }

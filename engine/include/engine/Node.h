@@ -43,6 +43,11 @@ class Node : public Ref {
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }  // draw order
     int getChildrenCount() const { return int(children_.size()); }
     Node* getChildByTag(int tag) const;  // first in draw order, or null
+    // The same child as a T: null when there is none or it is not a T.
+    template <typename T>
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     Node* getParent() const { return parent_; }
     // With clean-up the child's actions and timers (and its subtree's) stop;
     // without, they resume if it is added somewhere again.
