@@ -36,6 +36,19 @@ class MenuTest : public EngineTest {
         item->setPosition(cx, cy);
         return item;
     }
+    // A menu of one button at (200, 300), inside a plain node on the scene.
+    struct Held {
+        RefPtr<Node> holder;
+        RefPtr<MenuItemSprite> item;
+        RefPtr<Menu> menu;
+    };
+    Held heldMenu(int* hits) {
+        Held h{Node::create(), button(200, 300, hits), nullptr};
+        h.menu = Menu::create({h.item});
+        h.holder->addChild(h.menu);
+        scene->addChild(h.holder);
+        return h;
+    }
     RefPtr<Scene> scene;
 };
 
@@ -87,11 +100,10 @@ TEST_F(MenuTest, ClaimsOnlyWhenEnabledVisibleRunningAndOnAnEnabledItem) {
     };
     for (const Case& c : cases) {
         int hits = 0;
-        auto holder = Node::create();
-        auto item = button(200, 300, &hits);
-        auto menu = Menu::create({item});
-        holder->addChild(menu);
-        scene->addChild(holder);
+        const Held h = heldMenu(&hits);
+        Node* holder = h.holder.get();
+        MenuItemSprite* item = h.item.get();
+        Menu* menu = h.menu.get();
         c.setUp(*holder, *menu, *item);
         Touch t;
         t.begin(0, c.at);
@@ -273,11 +285,10 @@ TEST_F(MenuTest, AMenuThatGoesAwayWhileTrackedActivatesNothing) {
     };
     for (const Case& c : cases) {
         int hits = 0;
-        auto holder = Node::create();
-        auto item = button(200, 300, &hits);
-        auto menu = Menu::create({item});
-        holder->addChild(menu);
-        scene->addChild(holder);
+        const Held h = heldMenu(&hits);
+        Node* holder = h.holder.get();
+        MenuItemSprite* item = h.item.get();
+        Menu* menu = h.menu.get();
         down(200, 300);
         ASSERT_TRUE(item->isSelected()) << c.name;
         c.change(*holder, *menu, *item);
