@@ -59,10 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         walk(xml);
         return 0;
     }
-    XmlEncrypt& enc = XmlEncrypt::getSingleton();
+    XmlEncrypt* enc = XmlEncrypt::getSingletonPtr();
+    if (enc == nullptr) __builtin_trap();  // the manager above owns one
     if (mode == 2) {
         std::uint32_t rk[RKLENGTH(256)];
-        const int rounds = rijndaelSetupEncrypt(rk, enc.key(), 256);
+        const int rounds = rijndaelSetupEncrypt(rk, enc->key(), 256);
         for (std::size_t i = 0; i + 16 <= body.size(); i += 16) {
             rijndaelEncrypt(rk, rounds, body.data() + i, body.data() + i);
         }
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> out(body.size() + 16);
     std::size_t length = 0;
     std::string text;
-    if (enc.decrypt(body.empty() ? out.data() : body.data(), body.size(), out.data(), length)) {
+    if (enc->decrypt(body.empty() ? out.data() : body.data(), body.size(), out.data(), length)) {
         if (length > body.size()) __builtin_trap();
         text.assign(reinterpret_cast<const char*>(out.data()), length);
     }

@@ -1,5 +1,7 @@
 #include "engine/Action.h"
 
+#include "TimeStep.h"
+
 #include "engine/Animation.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -22,20 +24,20 @@ void Action::stop() {
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    elapsed_ = 0.f;
+    elapsed_ = 0.0;
 }
 
 float ActionInterval::advance(float dt) {
     if (done_ || !target_) return dt;
-    elapsed_ += dt;
-    if (elapsed_ >= duration_) {
-        const float left = elapsed_ - duration_;
+    elapsed_ += double(dt);
+    if (detail::timeReached(elapsed_, duration_)) {
+        const double left = std::max(0.0, elapsed_ - double(duration_));
         elapsed_ = duration_;
         done_ = true;
         update(1.f);
-        return left;
+        return float(left);
     }
-    update(duration_ > 0.f ? elapsed_ / duration_ : 1.f);
+    update(duration_ > 0.f ? float(elapsed_ / double(duration_)) : 1.f);
     return 0.f;
 }
 
@@ -147,6 +149,19 @@ float CallFunc::advance(float dt) {
     done_ = true;
     RefPtr<CallFunc> self(this);  // the function may stop this action
     if (fn_) fn_();
+    return dt;
+}
+
+RefPtr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
+    return RefPtr<CallFuncN>(new CallFuncN(std::move(fn)));
+}
+
+float CallFuncN::advance(float dt) {
+    if (done_ || !target_) return dt;
+    done_ = true;
+    RefPtr<CallFuncN> self(this);  // the function may stop this action
+    RefPtr<Node> node(target_);    // or take its node out of the tree
+    if (fn_) fn_(node.get());
     return dt;
 }
 

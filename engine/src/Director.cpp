@@ -38,7 +38,7 @@ void Director::dropScenes() {
     RefPtr<Scene> old = std::move(running_);
     next_.reset();
     if (old) {
-        old->onExit();
+        old->exitRunning();
         old->cleanup();
     }
     old.reset();
@@ -62,7 +62,7 @@ void Director::runWithScene(RefPtr<Scene> scene) {
         return;
     }
     running_ = std::move(scene);
-    running_->onEnter();
+    running_->enterRunning();
 }
 
 void Director::replaceScene(RefPtr<Scene> scene) {
@@ -92,10 +92,10 @@ void Director::swapScenes() {
     RefPtr<Scene> old = std::move(running_);
     running_ = std::move(next_);
     if (old) {
-        old->onExit();
+        old->exitRunning();
         old->cleanup();
     }
-    if (running_) running_->onEnter();
+    if (running_) running_->enterRunning();
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
@@ -176,30 +176,51 @@ void Director::drawScene(Renderer& renderer) {
 
 void Director::cancelTouch() {
     if (!touchDown_) return;
+    if (dispatching_) {
+        // A handler's callback is running: it hears the cancel after it.
+        cancelPending_ = true;
+        return;
+    }
     touchDown_ = false;
-    dispatcher_.cancelAll(touch_);
+    dispatchTouch(TouchPhase::Cancelled);
 }
 
-void Director::handleTouch(TouchPhase phase, const Point& designPoint) {
-    if (fade_ != Fade::None) return;  // no touches while the scene changes
+void Director::dispatchTouch(TouchPhase phase) {
+    dispatching_ = true;
+    dispatcher_.dispatch(phase, touch_);
+    dispatching_ = false;
+    if (cancelPending_) {
+        cancelPending_ = false;
+        cancelTouch();
+    }
+}
+
+void Director::handleTouch(TouchPhase phase, const Point& designPoint, int finger) {
+    if (fade_ != Fade::None) return;              // no touches while the scene changes
+    if (dispatching_) return;                     // fed from inside a handler: not a finger
+    if (touchDown_ && finger != finger_) return;  // single touch: another finger
     switch (phase) {
         case TouchPhase::Began:
-            if (touchDown_) cancelTouch();  // a lost end: close the old touch first
+            if (touchDown_) {
+                cancelTouch();                    // a lost end: close the old touch first
+                if (fade_ != Fade::None) return;  // its cancel changed the scene
+            }
             touch_.begin(0, designPoint);
             touchDown_ = true;
-            dispatcher_.dispatch(TouchPhase::Began, touch_);
+            finger_ = finger;
+            dispatchTouch(TouchPhase::Began);
             break;
         case TouchPhase::Moved:
             if (!touchDown_) return;
             touch_.moveTo(designPoint);
-            dispatcher_.dispatch(TouchPhase::Moved, touch_);
+            dispatchTouch(TouchPhase::Moved);
             break;
         case TouchPhase::Ended:
         case TouchPhase::Cancelled:
             if (!touchDown_) return;
             touch_.moveTo(designPoint);
             touchDown_ = false;
-            dispatcher_.dispatch(phase, touch_);
+            dispatchTouch(phase);
             break;
     }
 }
@@ -222,6 +243,9 @@ void Director::reset() {
     fade_ = Fade::None;
     fadeElapsed_ = 0.0;
     touchDown_ = false;
+    finger_ = 0;
+    dispatching_ = false;
+    cancelPending_ = false;
     dropScenes();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AnimationCache::getInstance().removeAll();

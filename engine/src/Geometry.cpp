@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -9,9 +10,17 @@ float Point::distance(const Point& o) const {
     return std::hypot(x - o.x, y - o.y);
 }
 
+bool AffineTransform::isInvertible() const {
+    const float det = a * d - b * c;
+    return det != 0.f && std::isfinite(det);
+}
+
 AffineTransform AffineTransform::inverse() const {
     const float det = a * d - b * c;
-    if (det == 0.f) return {};  // degenerate (a zero scale): nothing sensible, identity
+    if (!isInvertible()) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return {nan, nan, nan, nan, nan, nan};
+    }
     const float inv = 1.f / det;
     AffineTransform r;
     r.a = d * inv;

@@ -56,11 +56,13 @@ void Layer::setSwallowsTouches(bool swallows) {
 void Layer::onEnter() {
     // Register before the children enter, so a layer comes before its child
     // layers among equal priorities.
+    markBaseEntered(kLayerHook);
     if (touchEnabled_) registerTouch();
     Node::onEnter();
 }
 
 void Layer::onExit() {
+    markBaseExited(kLayerHook);
     unregisterTouch();
     Node::onExit();
 }

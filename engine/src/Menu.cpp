@@ -37,14 +37,19 @@ bool Menu::visibleUpTheChain() const {
     return true;
 }
 
+bool Menu::takesTouches() const {
+    return enabled_ && isRunning() && visibleUpTheChain();
+}
+
 MenuItem* Menu::itemAt(const Point& world) const {
-    const Point local = convertToNodeSpace(world);
+    if (!takesTouches()) return nullptr;
     const auto& children = getChildren();
-    // Topmost first: the last drawn item wins where items overlap.
+    // Topmost first: the last drawn item wins where items overlap. The test
+    // is made in the item's own space, so a zero scale anywhere above it
+    // means no hit (not a hit everywhere).
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
-        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local))
-            return item;
+        if (item && item->isVisible() && item->isEnabled() && item->hitTest(world)) return item;
     }
     return nullptr;
 }
@@ -56,7 +61,7 @@ void Menu::untrack() {
 }
 
 bool Menu::onTouchBegan(Touch& touch) {
-    if (tracking_ || !enabled_ || !isRunning() || !visibleUpTheChain()) return false;
+    if (tracking_ || !takesTouches()) return false;
     MenuItem* item = itemAt(touch.getLocation());
     if (!item) return false;
     tracking_ = true;
@@ -80,7 +85,7 @@ void Menu::onTouchEnded(Touch& touch) {
     MenuItem* item = itemAt(touch.getLocation());
     RefPtr<MenuItem> chosen(item == tracked_.get() ? item : nullptr);
     untrack();
-    if (chosen && enabled_) chosen->activate();
+    if (chosen) chosen->activate();  // itemAt found none if the menu went away
 }
 
 void Menu::onTouchCancelled(Touch&) {

@@ -69,6 +69,12 @@ void MenuItemSprite::setEnabled(bool on) {
     updateImages();
 }
 
+void MenuItemSprite::setOpacity(std::uint8_t o) {
+    MenuItem::setOpacity(o);
+    for (Node* n : {normal_.get(), pressed_.get(), disabled_.get()})
+        if (n) n->setOpacity(o);
+}
+
 // ---- MenuItemToggle ----
 
 RefPtr<MenuItemToggle> MenuItemToggle::create(Callback cb, std::vector<RefPtr<MenuItem>> items) {
@@ -76,6 +82,15 @@ RefPtr<MenuItemToggle> MenuItemToggle::create(Callback cb, std::vector<RefPtr<Me
     t->setCallback(std::move(cb));
     for (auto& i : items) t->addSubItem(std::move(i));
     return t;
+}
+
+void MenuItemToggle::setToggleCallback(std::function<void(MenuItemToggle*)> cb) {
+    if (!cb) {
+        setCallback({});
+        return;
+    }
+    // Only a toggle's activate() runs this callback, with the toggle itself.
+    setCallback([cb = std::move(cb)](MenuItem* self) { cb(static_cast<MenuItemToggle*>(self)); });
 }
 
 void MenuItemToggle::addSubItem(RefPtr<MenuItem> item) {
@@ -123,6 +138,11 @@ void MenuItemToggle::unselected() {
 void MenuItemToggle::setEnabled(bool on) {
     MenuItem::setEnabled(on);
     for (auto& i : items_) i->setEnabled(on);
+}
+
+void MenuItemToggle::setOpacity(std::uint8_t o) {
+    MenuItem::setOpacity(o);
+    for (auto& i : items_) i->setOpacity(o);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/Node.h"
 
+#include "TimeStep.h"
+
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Misuse.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 
@@ -56,7 +59,7 @@ void Node::insertChild(RefPtr<Node> child, int z, int tag) {
     auto at = std::find_if(children_.begin(), children_.end(),
                            [&](const RefPtr<Node>& c) { return c->z_ > z; });
     children_.insert(at, std::move(child));
-    if (running_) raw->onEnter();
+    if (running_) raw->enterRunning();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -67,7 +70,7 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     RefPtr<Node> child = children_[index];  // keep it alive through its exit
-    if (child->running_) child->onExit();
+    if (child->running_) child->exitRunning();
     if (cleanup) child->cleanup();
     // onExit may have changed the list; find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
@@ -166,6 +169,12 @@ Point Node::convertTouchToNodeSpace(const Touch& touch) const {
     return convertToNodeSpace(touch.getLocation());
 }
 
+bool Node::hitTest(const Point& world) const {
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    return Rect(Point(), contentSize_).containsPoint(toWorld.inverse().apply(world));
+}
+
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(Point(), contentSize_));
 }
@@ -173,18 +182,38 @@ Rect Node::getBoundingBox() const {
 // ---- lifecycle ----
 
 void Node::onEnter() {
+    markBaseEntered(kNodeHook);
     running_ = true;
     // Copy: a child's onEnter may add or remove siblings.
     std::vector<RefPtr<Node>> children = children_;
     for (const auto& c : children)
-        if (c->parent_ == this && !c->running_) c->onEnter();
+        if (c->parent_ == this && !c->running_) c->enterRunning();
 }
 
 void Node::onExit() {
+    markBaseExited(kNodeHook);
     std::vector<RefPtr<Node>> children = children_;
     for (const auto& c : children)
-        if (c->parent_ == this && c->running_) c->onExit();
+        if (c->parent_ == this && c->running_) c->exitRunning();
     running_ = false;
+}
+
+void Node::enterRunning() {
+    RefPtr<Node> hold(this);  // the hook may take the node out of the tree
+    enteredHooks_ = 0;
+    onEnter();
+    const unsigned need = requiredBaseHooks();
+    if ((enteredHooks_ & need) != need)
+        reportMisuse("an onEnter override did not call its base class's onEnter");
+}
+
+void Node::exitRunning() {
+    RefPtr<Node> hold(this);
+    exitedHooks_ = 0;
+    onExit();
+    const unsigned need = requiredBaseHooks();
+    if ((exitedHooks_ & need) != need)
+        reportMisuse("an onExit override did not call its base class's onExit");
 }
 
 void Node::cleanup() {
@@ -203,6 +232,12 @@ void Node::registerWithScheduler() {
 Action* Node::runAction(RefPtr<Action> action) {
     assert(action && "runAction: null action");
     if (!action) return nullptr;
+    if (action->getTarget() != nullptr) {
+        // Starting it again would rewind it under its own feet: a sequence
+        // restarted from its last callback would loop inside one frame.
+        reportMisuse("runAction: the action is running already");
+        return nullptr;
+    }
     Action* raw = action.get();
     actions_.push_back(std::move(action));
     raw->startWithTarget(this);
@@ -274,14 +309,14 @@ void Node::schedule(const std::string& key, std::function<void(float)> callback,
     for (auto& t : timers_) {
         if (!t->isUpdate && t->alive && t->key == key) {
             t->callback = std::move(callback);
-            t->interval = interval < 0.f ? 0.f : interval;
+            t->interval = interval < 0.f ? 0.0 : double(interval);
             return;
         }
     }
     auto t = std::make_shared<Timer>();
     t->key = key;
     t->callback = std::move(callback);
-    t->interval = interval < 0.f ? 0.f : interval;
+    t->interval = interval < 0.f ? 0.0 : double(interval);
     timers_.push_back(std::move(t));
     registerWithScheduler();
 }
@@ -314,13 +349,18 @@ void Node::stepTimers(float dt) {
             update(dt);
             continue;
         }
-        t->elapsed += dt;
-        if (t->interval > 0.f && t->elapsed + 1e-6f < t->interval) continue;
-        float since = t->elapsed;
+        t->elapsed += double(dt);
+        if (t->interval > 0.0 && !detail::timeReached(t->elapsed, t->interval)) continue;
+        const float since = float(t->elapsed);
         // Keep the remainder so an every-N timer does not drift; at most one
         // call per frame, so a long frame does not burst.
-        t->elapsed = t->interval > 0.f ? std::fmod(t->elapsed, t->interval) : 0.f;
-        if (t->elapsed + 1e-6f >= t->interval) t->elapsed = 0.f;
+        if (t->interval > 0.0) {
+            double rest = std::fmod(std::max(0.0, t->elapsed - t->interval), t->interval);
+            if (detail::timeReached(rest, t->interval)) rest = 0.0;
+            t->elapsed = rest;
+        } else {
+            t->elapsed = 0.0;
+        }
         auto cb = t->callback;  // the callback may reschedule its own key
         if (cb) cb(since);
     }

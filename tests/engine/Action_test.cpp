@@ -76,7 +76,7 @@ TEST_F(ActionTest, TimedActionsFollowFrameTime) {
          30,
          {{100, 100}, 2, 2, 255}},
         {"fade out, half way", [] { return FadeOut::create(1.f); }, 30, {{100, 100}, 1, 1, 128}},
-        {"fade out, done", [] { return FadeOut::create(1.f); }, 61, {{100, 100}, 1, 1, 0}},
+        {"fade out, done", [] { return FadeOut::create(1.f); }, 60, {{100, 100}, 1, 1, 0}},
         {"delay changes nothing",
          [] { return DelayTime::create(1.f); },
          30,
@@ -143,8 +143,39 @@ TEST_F(ActionTest, GreetingLikeSequenceTakesItsFullTime) {
     EXPECT_FALSE(ready);
     EXPECT_EQ(node->getOpacity(), 0);
     EXPECT_NEAR(node->getScale(), 1.1f, 1e-5);
-    frames(2);
+    frames(1);  // 3 s at 60 frames a second: frame 180
     EXPECT_TRUE(ready);
+}
+
+TEST_F(ActionTest, TimedStepsEndOnTheFrameInWhichTheirTimeIsDue) {
+    // Frame times are floats; 1/60 and 1/50 s are stored a hair long and a
+    // hair short, and their sums drift either way.
+    struct Case {
+        float seconds;
+        float frameTime;
+        int dueFrame;
+    };
+    const Case cases[] = {
+        {1.f, 1.f / 60, 60},   {3.f, 1.f / 60, 180}, {0.1f, 1.f / 60, 6},
+        {10.f, 1.f / 60, 600}, {1.f, 1.f / 50, 50},  {0.5f, 0.02f, 25},
+        {2.5f, 1.f / 30, 75},  {0.3f, 0.1f, 3},      {1.f / 3, 1.f / 60, 20},
+    };
+    for (const Case& c : cases) {
+        int actionFrame = 0, frame = 0;
+        std::vector<int> timerFrames;
+        node->runAction(Sequence::create(
+            {DelayTime::create(c.seconds), CallFunc::create([&] { actionFrame = frame; })}));
+        node->schedule(
+            "t", [&](float) { timerFrames.push_back(frame); }, c.seconds);
+        while (frame < 2 * c.dueFrame + 1) {
+            ++frame;
+            frames(1, c.frameTime);
+        }
+        const std::string name = std::to_string(c.seconds) + " s at " + std::to_string(c.frameTime);
+        EXPECT_EQ(actionFrame, c.dueFrame) << name;
+        EXPECT_EQ(timerFrames, (std::vector<int>{c.dueFrame, 2 * c.dueFrame})) << name;
+        node->unschedule("t");
+    }
 }
 
 TEST_F(ActionTest, MoveByAddsUpWithMovementFromElsewhere) {
@@ -187,7 +218,7 @@ TEST_F(ActionTest, ACallbackThatRemovesItsNodeIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0);
 }
 
-TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
+TEST_F(ActionTest, AnimateShowsFramesAndRestoresTheSpritesOwnFrameUnlessToldNot) {
     auto tex = Texture::createSolid(8, 8, Color4B{});
     auto own = SpriteFrame::create(tex);
     std::vector<RefPtr<SpriteFrame>> shown;
@@ -198,7 +229,7 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
         auto sprite = Sprite::createWithSpriteFrame(own);
         scene->addChild(sprite);
         auto anim = Animation::createWithSpriteFrames(shown, 0.35f);
-        anim->setRestoreOriginalFrame(restore);
+        if (!restore) anim->setRestoreOriginalFrame(false);  // restoring is the default
         sprite->runAction(Animate::create(anim));
         frames(1);
         EXPECT_TRUE(sprite->isFrameDisplayed(shown[0].get()));
@@ -211,6 +242,15 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
     }
     EXPECT_EQ(Animate::create(Animation::create()), nullptr);  // no frames
 
+    // Stopped half way, the sprite shows its own frame again too.
+    auto stopped = Sprite::createWithSpriteFrame(own);
+    scene->addChild(stopped);
+    stopped->runAction(Animate::create(Animation::createWithSpriteFrames(shown, 0.35f)));
+    frames(30);
+    EXPECT_TRUE(stopped->isFrameDisplayed(shown[1].get()));
+    stopped->stopAllActions();
+    EXPECT_TRUE(stopped->isFrameDisplayed(own.get()));
+
     // A sprite that goes while animating takes its animation with it.
     auto anim = Animation::createWithSpriteFrames(shown, 0.35f);
     anim->setRestoreOriginalFrame(true);
@@ -222,4 +262,62 @@ TEST_F(ActionTest, AnimateShowsFramesAndCanRestoreTheSpritesOwnFrame) {
     doomed->removeFromParent(false);  // no clean-up: the actions stay until it goes
     doomed.reset();
     EXPECT_EQ(held->getTarget(), nullptr);
+}
+
+TEST_F(ActionTest, AnActionStartedAgainWhileItRunsIsRefused) {
+    enginetest::MisuseRecorder misuse;
+    int rounds = 0;
+    RefPtr<Action> pulse;
+    // Restarted from its own last callback: a loop inside one frame if allowed.
+    pulse = Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                                  ++rounds;
+                                  EXPECT_EQ(node->runAction(pulse), nullptr);
+                              })});
+    EXPECT_NE(node->runAction(pulse), nullptr);
+    EXPECT_EQ(node->runAction(pulse), nullptr);  // again at once
+    auto other = Node::create();
+    scene->addChild(other);
+    EXPECT_EQ(other->runAction(pulse), nullptr);  // on another node
+    frames(12);
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(misuse.seen.size(), 3u);
+    EXPECT_EQ(logCount("engine misuse: runAction: the action is running already"), 3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
+
+    // Once it has ended it may run again.
+    EXPECT_NE(node->runAction(pulse), nullptr);
+    frames(6);
+    EXPECT_EQ(rounds, 2);
+}
+
+TEST_F(ActionTest, ARestartedActionStopsADebugBuild) {
+    auto pulse = MoveBy::create(1.f, Point(1, 0));
+    node->runAction(pulse);
+    EXPECT_DEBUG_DEATH(node->runAction(pulse), "engine misuse");
+}
+
+TEST_F(ActionTest, CallFuncNHandsItsNodeAndGoesWithIt) {
+    std::vector<Node*> seen;
+    node->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&](Node* n) {
+                                          seen.push_back(n);
+                                          n->removeFromParent();  // safe from inside
+                                      })}));
+    Node* raw = node.get();
+    node.reset();  // the scene holds it
+    frames(3);
+    EXPECT_EQ(seen, (std::vector<Node*>{raw}));
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+
+    // A node that goes before the step's turn takes the step with it.
+    int calls = 0;
+    auto doomed = Node::create();
+    scene->addChild(doomed);
+    doomed->runAction(
+        Sequence::create({DelayTime::create(0.05f), CallFuncN::create([&](Node*) { ++calls; })}));
+    frames(1);
+    doomed->removeFromParent();
+    doomed.reset();
+    frames(5);
+    EXPECT_EQ(calls, 0);
 }

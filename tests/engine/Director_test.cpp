@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,4 +206,99 @@ TEST_F(DirectorTest, ClockGivesFrameTimeAndWholeWallSeconds) {
     EXPECT_EQ(clock.wallSeconds(), 1000);
     clock.reset();
     EXPECT_GT(clock.wallSeconds(), 1000);
+}
+
+namespace {
+
+// Records its touch callbacks, and whether a cancel arrived while one of its
+// own callbacks was still running.
+class Reentry : public Layer {
+  public:
+    std::function<void()> onBegan, onMoved;
+    std::vector<std::string> heard;
+    bool cancelInsideCallback = false;
+    bool onTouchBegan(Touch&) override {
+        Scope s(this);
+        heard.push_back("began");
+        if (onBegan) onBegan();
+        return true;
+    }
+    void onTouchMoved(Touch&) override {
+        Scope s(this);
+        heard.push_back("moved");
+        if (onMoved) onMoved();
+    }
+    void onTouchEnded(Touch&) override { heard.push_back("ended"); }
+    void onTouchCancelled(Touch&) override {
+        heard.push_back("cancelled");
+        if (inside_) cancelInsideCallback = true;
+    }
+
+  private:
+    struct Scope {
+        explicit Scope(Reentry* r) : r_(r) { r_->inside_ = true; }
+        ~Scope() { r_->inside_ = false; }
+        Reentry* r_;
+    };
+    bool inside_ = false;
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, ASceneReplacedFromATouchHandlerCancelsAfterTheDispatch) {
+    struct Case {
+        const char* name;
+        bool fromMove;
+    };
+    for (const Case& c : {Case{"from the began", false}, Case{"from a move", true}}) {
+        director().reset();
+        auto first = Scene::create();
+        auto layer = makeRef<Reentry>();
+        layer->setTouchEnabled(true);
+        layer->setSwallowsTouches(false);
+        first->addChild(layer);
+        auto watcher = makeRef<Reentry>();  // served after the layer in the same dispatch
+        watcher->setTouchEnabled(true);
+        watcher->setTouchPriority(1);
+        first->addChild(watcher);
+        director().runWithScene(first);
+        auto change = [&] { director().replaceScene(Scene::create()); };
+        (c.fromMove ? layer->onMoved : layer->onBegan) = change;
+        down(5, 5);
+        if (c.fromMove) move(6, 6);
+        EXPECT_TRUE(director().isInSceneFade()) << c.name;
+        EXPECT_FALSE(layer->cancelInsideCallback) << c.name;
+        const std::vector<std::string> expected =
+            c.fromMove ? std::vector<std::string>{"began", "moved", "cancelled"}
+                       : std::vector<std::string>{"began", "cancelled"};
+        EXPECT_EQ(layer->heard, expected) << c.name;
+        EXPECT_EQ(watcher->heard, expected) << c.name;  // the dispatch went on to its end
+        frames(12);
+        up(6, 6);  // the old touch's end reaches nobody
+        EXPECT_EQ(layer->heard, expected) << c.name;
+    }
+}
+
+TEST_F(DirectorTest, SingleTouchIgnoresASecondFinger) {
+    RefPtr<Catcher> a;
+    director().runWithScene(sceneWith(a));
+    director().handleTouch(TouchPhase::Began, {5, 5}, 0);
+    director().handleTouch(TouchPhase::Began, {50, 50}, 1);  // second finger
+    director().handleTouch(TouchPhase::Moved, {60, 60}, 1);
+    director().handleTouch(TouchPhase::Ended, {60, 60}, 1);
+    EXPECT_EQ(a->began, 1);
+    EXPECT_EQ(a->cancelled, 0);
+    EXPECT_EQ(a->ended, 0);
+    director().handleTouch(TouchPhase::Ended, {7, 7}, 0);
+    EXPECT_EQ(a->ended, 1);
+    // With the first finger up, another finger starts a touch of its own.
+    director().handleTouch(TouchPhase::Began, {9, 9}, 1);
+    director().handleTouch(TouchPhase::Ended, {9, 9}, 1);
+    EXPECT_EQ(a->began, 2);
+    EXPECT_EQ(a->ended, 2);
+    // The same finger beginning again means its end was lost: the old touch closes first.
+    down(5, 5);
+    down(6, 6);
+    EXPECT_EQ(a->cancelled, 1);
+    EXPECT_EQ(a->began, 4);
 }

@@ -10,6 +10,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Misuse.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
@@ -65,6 +66,19 @@ class RecordingRenderer : public engine::Renderer {
     };
     std::vector<DrawCall> draws;
     std::vector<Fill> fills;
+};
+
+// Turns the engine's misuse assertion into a record for as long as it lives,
+// so a test sees what a release build does.
+class MisuseRecorder {
+  public:
+    MisuseRecorder() {
+        engine::setMisuseHandler([this](const std::string& what) { seen.push_back(what); });
+    }
+    ~MisuseRecorder() { engine::setMisuseHandler({}); }
+    MisuseRecorder(const MisuseRecorder&) = delete;
+    MisuseRecorder& operator=(const MisuseRecorder&) = delete;
+    std::vector<std::string> seen;
 };
 
 class EngineTest : public ::testing::Test {

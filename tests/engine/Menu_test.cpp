@@ -2,6 +2,7 @@
 
 #include "EngineTestUtil.h"
 
+#include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -35,6 +36,19 @@ class MenuTest : public EngineTest {
         item->setPosition(cx, cy);
         return item;
     }
+    // A menu of one button at (200, 300), inside a plain node on the scene.
+    struct Held {
+        RefPtr<Node> holder;
+        RefPtr<MenuItemSprite> item;
+        RefPtr<Menu> menu;
+    };
+    Held heldMenu(int* hits) {
+        Held h{Node::create(), button(200, 300, hits), nullptr};
+        h.menu = Menu::create({h.item});
+        h.holder->addChild(h.menu);
+        scene->addChild(h.holder);
+        return h;
+    }
     RefPtr<Scene> scene;
 };
 
@@ -67,14 +81,29 @@ TEST_F(MenuTest, ClaimsOnlyWhenEnabledVisibleRunningAndOnAnEnabledItem) {
          [](Node& h, Menu&, MenuItem&) { h.removeFromParent(false); },
          {200, 300},
          false},
+        {"invisible menu scaled to 0",
+         [](Node&, Menu& m, MenuItem&) {
+             m.setVisible(false);
+             m.setScale(0.f);
+         },
+         {200, 300},
+         false},
+        {"menu scaled to 0", [](Node&, Menu& m, MenuItem&) { m.setScale(0.f); }, {200, 300}, false},
+        {"ancestor scaled to 0",
+         [](Node& h, Menu&, MenuItem&) { h.setScale(0.f); },
+         {200, 300},
+         false},
+        {"item scaled to 0, at its centre",
+         [](Node&, Menu&, MenuItem& i) { i.setScale(0.f); },
+         {200, 300},
+         false},
     };
     for (const Case& c : cases) {
         int hits = 0;
-        auto holder = Node::create();
-        auto item = button(200, 300, &hits);
-        auto menu = Menu::create({item});
-        holder->addChild(menu);
-        scene->addChild(holder);
+        const Held h = heldMenu(&hits);
+        Node* holder = h.holder.get();
+        MenuItemSprite* item = h.item.get();
+        Menu* menu = h.menu.get();
         c.setUp(*holder, *menu, *item);
         Touch t;
         t.begin(0, c.at);
@@ -239,4 +268,67 @@ TEST_F(MenuTest, DisabledItemShowsItsDisabledImage) {
     item->setEnabled(true);
     EXPECT_TRUE(item->getNormalImage()->isVisible());
     EXPECT_EQ(MenuItemSprite::create(nullptr, block(1, 1)), nullptr);
+}
+
+TEST_F(MenuTest, AMenuThatGoesAwayWhileTrackedActivatesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& holder, Menu& menu, MenuItem& item)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Node&, Menu&, MenuItem&) {}},
+        {"menu hidden", [](Node&, Menu& m, MenuItem&) { m.setVisible(false); }},
+        {"ancestor hidden", [](Node& h, Menu&, MenuItem&) { h.setVisible(false); }},
+        {"menu disabled", [](Node&, Menu& m, MenuItem&) { m.setEnabled(false); }},
+        {"item disabled", [](Node&, Menu&, MenuItem& i) { i.setEnabled(false); }},
+        {"menu scaled to 0", [](Node&, Menu& m, MenuItem&) { m.setScale(0.f); }},
+    };
+    for (const Case& c : cases) {
+        int hits = 0;
+        const Held h = heldMenu(&hits);
+        Node* holder = h.holder.get();
+        MenuItemSprite* item = h.item.get();
+        Menu* menu = h.menu.get();
+        down(200, 300);
+        ASSERT_TRUE(item->isSelected()) << c.name;
+        c.change(*holder, *menu, *item);
+        up(200, 300);
+        const bool untouched = std::string(c.name) == "nothing changes";
+        EXPECT_EQ(hits, untouched ? 1 : 0) << c.name;
+        EXPECT_FALSE(item->isSelected()) << c.name;
+        holder->removeFromParent();
+    }
+}
+
+TEST_F(MenuTest, AnItemsOpacityReachesItsImagesSoAButtonCanFade) {
+    int hits = 0;
+    auto item = button(200, 300, &hits);
+    auto on = MenuItemSprite::create(block(10, 10), block(10, 10));
+    auto off = MenuItemSprite::create(block(10, 10), block(10, 10));
+    auto toggle = MenuItemToggle::create({}, {on, off});
+    scene->addChild(Menu::create({item, toggle}));
+    item->runAction(FadeOut::create(0.5f));
+    frames(15);
+    for (Node* image : {item->getNormalImage(), item->getSelectedImage()})
+        EXPECT_NEAR(image->getOpacity(), 128, 1);
+    frames(15);
+    EXPECT_EQ(item->getOpacity(), 0);
+    EXPECT_EQ(item->getNormalImage()->getOpacity(), 0);
+    toggle->setOpacity(100);
+    for (MenuItemSprite* sub : {on.get(), off.get()}) {
+        EXPECT_EQ(sub->getOpacity(), 100);
+        EXPECT_EQ(sub->getNormalImage()->getOpacity(), 100);
+    }
+}
+
+TEST_F(MenuTest, AToggleCallbackReceivesTheToggle) {
+    std::vector<int> indices;
+    auto toggle = MenuItemToggle::create({}, {MenuItemSprite::create(block(100, 50), nullptr),
+                                              MenuItemSprite::create(block(100, 50), nullptr)});
+    toggle->setToggleCallback([&](MenuItemToggle* t) { indices.push_back(t->getSelectedIndex()); });
+    toggle->setPosition(200, 300);
+    scene->addChild(Menu::create({toggle}));
+    tap(200, 300);
+    tap(200, 300);
+    EXPECT_EQ(indices, (std::vector<int>{1, 0}));
 }

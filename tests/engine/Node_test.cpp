@@ -265,3 +265,143 @@ TEST_F(NodeTest, ANodeRemovedByItsOwnTimerLivesUntilTheCallbackReturns) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0);
 }
+
+namespace {
+
+// Overrides of the lifecycle hooks that reach their bases, or not.
+enum class Hook { Base, Skip, NodeOnly, BaseThenLeave };
+
+class HookLayer : public Layer {
+  public:
+    Hook enter = Hook::Base;
+    Hook exit = Hook::Base;
+    void onEnter() override {
+        if (enter == Hook::Base || enter == Hook::BaseThenLeave) Layer::onEnter();
+        if (enter == Hook::NodeOnly) Node::onEnter();  // skips the layer's own part
+        if (enter == Hook::BaseThenLeave) removeFromParent();
+    }
+    void onExit() override {
+        if (exit == Hook::Base) Layer::onExit();
+        if (exit == Hook::NodeOnly) Node::onExit();
+    }
+};
+
+}  // namespace
+
+TEST_F(NodeTest, AHookOverrideThatSkipsItsBaseIsReported) {
+    const std::string noEnter = "an onEnter override did not call its base class's onEnter";
+    const std::string noExit = "an onExit override did not call its base class's onExit";
+    struct Case {
+        const char* name;
+        Hook enter;
+        Hook exit;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"both call the base", Hook::Base, Hook::Base, {}},
+        {"leaves the tree from its enter, after the base", Hook::BaseThenLeave, Hook::Base, {}},
+        {"enter forgets the base", Hook::Skip, Hook::Base, {noEnter}},
+        {"enter calls Node's, not Layer's", Hook::NodeOnly, Hook::Base, {noEnter}},
+        {"exit forgets the base", Hook::Base, Hook::Skip, {noExit}},
+        {"exit calls Node's, not Layer's", Hook::Base, Hook::NodeOnly, {noExit}},
+    };
+    auto scene = runScene();
+    for (const Case& c : cases) {
+        enginetest::MisuseRecorder misuse;
+        auto layer = makeRef<HookLayer>();
+        layer->enter = c.enter;
+        layer->exit = c.exit;
+        scene->addChild(layer);
+        layer->removeFromParent();
+        EXPECT_EQ(misuse.seen, c.reported) << c.name;
+    }
+    // A scene the Director runs is checked as well; each misuse logs one line.
+    logLines.clear();
+    enginetest::MisuseRecorder misuse;
+    auto forgetful = makeRef<HookLayer>();
+    forgetful->enter = Hook::Skip;
+    auto other = Scene::create();
+    other->addChild(forgetful);
+    director().reset();
+    director().runWithScene(other);
+    EXPECT_EQ(misuse.seen, (std::vector<std::string>{noEnter}));
+    EXPECT_EQ(logCount("engine misuse: " + noEnter), 1);
+}
+
+TEST_F(NodeTest, AForgottenBaseHookStopsADebugBuild) {
+    auto scene = runScene();
+    auto layer = makeRef<HookLayer>();
+    layer->enter = Hook::Skip;
+    EXPECT_DEBUG_DEATH(scene->addChild(layer), "engine misuse");
+}
+
+TEST_F(NodeTest, TypedChildLookup) {
+    auto parent = Node::create();
+    parent->addChild(Sprite::createWithTexture(Texture::createSolid(2, 2, Color4B{})), 0, 1);
+    parent->addChild(Layer::create(), 0, 2);
+    EXPECT_NE(parent->getChildByTag<Sprite>(1), nullptr);
+    EXPECT_EQ(parent->getChildByTag<Layer>(1), nullptr);  // another class
+    EXPECT_NE(parent->getChildByTag<Layer>(2), nullptr);
+    EXPECT_NE(parent->getChildByTag<Node>(2), nullptr);
+    EXPECT_EQ(parent->getChildByTag<Sprite>(3), nullptr);  // absent
+}
+
+TEST_F(NodeTest, AWeakRefReadsNullOnceItsNodeIsGone) {
+    auto scene = runScene();
+    auto sprite = Sprite::createWithTexture(Texture::createSolid(2, 2, Color4B{}));
+    scene->addChild(sprite);
+    WeakRef<Sprite> weak(sprite);
+    WeakRef<Sprite> copy = weak;
+    EXPECT_EQ(weak.get(), sprite.get());
+    EXPECT_EQ(weak.lock(), sprite);
+    int seen = 0, missed = 0;
+    // A timer on the scene that outlives the sprite it looks at.
+    scene->schedule("look", [weak, &seen, &missed](float) {
+        if (Sprite* s = weak.get()) {
+            s->setVisible(!s->isVisible());
+            ++seen;
+        } else {
+            ++missed;
+        }
+    });
+    frames(2);
+    sprite->removeFromParent();
+    sprite.reset();
+    frames(2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(missed, 2);
+    EXPECT_EQ(copy.get(), nullptr);
+    EXPECT_EQ(copy.lock(), nullptr);
+    EXPECT_FALSE(WeakRef<Node>());
+}
+
+TEST_F(NodeTest, ANodeScaledToZeroIsHitNowhere) {
+    struct Case {
+        const char* name;
+        float nodeScaleX, nodeScaleY, parentScale;
+        Point at;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, 1, {105, 205}, true},
+        {"on the edge", 1, 1, 1, {120, 210}, true},
+        {"outside", 1, 1, 1, {121, 205}, false},
+        {"scaled to 0, at its position", 0, 0, 1, {110, 205}, false},
+        {"scaled to 0, where the identity would hit", 0, 0, 1, {5, 5}, false},
+        {"x scaled to 0", 0, 1, 1, {110, 205}, false},
+        {"parent scaled to 0", 1, 1, 0, {5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        auto parent = Node::create();
+        parent->setScale(c.parentScale);
+        auto n = Node::create();
+        n->setContentSize(Size(20, 10));
+        n->setPosition(100 * c.parentScale, 200 * c.parentScale);
+        n->setScale(c.nodeScaleX, c.nodeScaleY);
+        parent->addChild(n);
+        EXPECT_EQ(n->hitTest(c.at), c.hit) << c.name;
+    }
+    const AffineTransform flat{0, 0, 0, 0, 3, 4};
+    EXPECT_FALSE(flat.isInvertible());
+    EXPECT_FALSE(Rect(-1e9f, -1e9f, 2e9f, 2e9f).containsPoint(flat.inverse().apply(Point(3, 4))));
+}

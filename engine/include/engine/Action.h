@@ -48,13 +48,13 @@ class ActionInterval : public Action {
     void startWithTarget(Node* target) override;
     float advance(float dt) override;
     float getDuration() const override { return duration_; }
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return float(elapsed_); }
 
   protected:
     explicit ActionInterval(float duration) : duration_(duration < 0.f ? 0.f : duration) {}
     virtual void update(float t) = 0;
     float duration_ = 0.f;
-    float elapsed_ = 0.f;
+    double elapsed_ = 0.0;  // summed in double: see advance()
 };
 
 // Moves by a delta. The step is added to the node's position each frame, so
@@ -159,6 +159,19 @@ class CallFunc : public Action {
     std::function<void()> fn_;
 };
 
+// Runs a function once, at its turn, with the node that runs the action, so
+// the function captures no pointer that could outlive the node: the action
+// goes with its node, and the function is never called without it.
+class CallFuncN : public Action {
+  public:
+    static RefPtr<CallFuncN> create(std::function<void(Node*)> fn);
+    float advance(float dt) override;
+
+  protected:
+    explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
+    std::function<void(Node*)> fn_;
+};
+
 // Runs its steps one after another; a step's leftover time goes to the next.
 class Sequence : public Action {
   public:
@@ -176,8 +189,9 @@ class Sequence : public Action {
     std::size_t current_ = 0;
 };
 
-// Shows an animation's frames on a Sprite. When the animation asks for it,
-// the sprite's own frame comes back when the action ends or is stopped.
+// Shows an animation's frames on a Sprite. The sprite's own frame comes back
+// when the action ends or is stopped, unless the animation was told not to
+// restore it (Animation::setRestoreOriginalFrame(false)).
 class Animate : public ActionInterval {
   public:
     static RefPtr<Animate> create(RefPtr<Animation> animation);  // null without frames

@@ -1,7 +1,8 @@
 #pragma once
 // A frame animation: sprite frames shown in turn, `delayPerUnit` seconds each,
-// `loops` times. With restoreOriginalFrame the sprite shows its own frame
-// again when the animation ends. AnimationCache keeps animations by name.
+// `loops` times. The sprite shows its own frame again when the animation ends
+// or is stopped, unless setRestoreOriginalFrame(false) asks it to stay on the
+// last frame shown. AnimationCache keeps animations by name.
 
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
@@ -36,7 +37,7 @@ class Animation : public Ref {
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0.f;
     int loops_ = 1;
-    bool restore_ = false;
+    bool restore_ = true;
 };
 
 class AnimationCache {

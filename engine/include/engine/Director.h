@@ -6,6 +6,11 @@
 // at the next frame step, which then fades in; touches and keys are dropped
 // during the fade. Changes asked for during a frame step take effect at the
 // start of the next one.
+//
+// Touch is single touch: while one finger is down, the touches of any other
+// finger are ignored. A scene replaced from inside a touch handler cancels
+// the touch once that dispatch is over, so no handler hears of the cancel
+// while its own callback still runs.
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
@@ -58,7 +63,10 @@ class Director {
     // The black cover over the scene, 0 (none) to 255.
     std::uint8_t fadeOpacity() const;
 
-    void handleTouch(TouchPhase phase, const Point& designPoint);
+    // `finger` tells the backend's fingers apart; one that does not know
+    // them passes 0. A began from the finger that is down already means its
+    // end was lost: the old touch is cancelled first.
+    void handleTouch(TouchPhase phase, const Point& designPoint, int finger = 0);
     void handleKey(KeyCode key);
     TouchDispatcher& getTouchDispatcher() { return dispatcher_; }
     Scheduler& getScheduler() { return scheduler_; }
@@ -80,6 +88,7 @@ class Director {
     // dispatcher and scheduler.
     void dropScenes();
     void cancelTouch();
+    void dispatchTouch(TouchPhase phase);
 
     // Declared first so they outlast the scenes when the Director goes.
     TouchDispatcher dispatcher_;
@@ -95,6 +104,9 @@ class Director {
     bool animating_ = true;
     bool endRequested_ = false;
     bool touchDown_ = false;
+    int finger_ = 0;              // the finger that is down
+    bool dispatching_ = false;    // inside a touch dispatch
+    bool cancelPending_ = false;  // a scene change asked to cancel during it
     Touch touch_;
 };
 

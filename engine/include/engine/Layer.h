@@ -37,6 +37,9 @@ class Layer : public Node {
     void onEnter() override;
     void onExit() override;
 
+  protected:
+    unsigned requiredBaseHooks() const override { return Node::requiredBaseHooks() | kLayerHook; }
+
   private:
     void registerTouch();
     void unregisterTouch();

@@ -3,8 +3,11 @@
 // claims. It claims a touch only when it is enabled and running, it and every
 // ancestor are visible, and an enabled, visible item is under the finger. The
 // tracked item shows its pressed image; when the touch ends the item under the
-// finger is activated (none when the finger moved off it). The touch hooks are
-// public so a dialog can feed a menu by hand.
+// finger is activated (none when the finger moved off it). A menu that has
+// been disabled or hidden (itself or an ancestor) while the touch was tracked
+// activates nothing, and an item that is, or sits in, something scaled to 0
+// is under no finger. The touch hooks are public so a dialog can feed a menu
+// by hand.
 
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -37,6 +40,7 @@ class Menu : public Layer {
   private:
     MenuItem* itemAt(const Point& world) const;
     bool visibleUpTheChain() const;
+    bool takesTouches() const;
     void untrack();
     bool enabled_ = true;
     bool tracking_ = false;

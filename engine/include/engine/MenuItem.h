@@ -3,7 +3,10 @@
 // its normal image's. The images sit at the item's lower-left corner, so a
 // pressed image scaled by 1.1 grows up and to the right. The Menu calls
 // selected() while the finger tracks the item, unselected() when it leaves or
-// ends, and activate() when the touch ends on the item.
+// ends, and activate() when the touch ends on the item. The callback receives
+// the item itself, so it needs to capture no pointer to it. An item's opacity
+// is passed on to its images (and a toggle's to its sub-items), so a button
+// fades with a FadeTo on the item.
 
 #include "engine/Node.h"
 
@@ -46,6 +49,7 @@ class MenuItemSprite : public MenuItem {
     void selected() override;
     void unselected() override;
     void setEnabled(bool on) override;
+    void setOpacity(std::uint8_t o) override;
     Node* getNormalImage() const { return normal_.get(); }
     Node* getSelectedImage() const { return pressed_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }
@@ -61,6 +65,8 @@ class MenuItemSprite : public MenuItem {
 class MenuItemToggle : public MenuItem {
   public:
     static RefPtr<MenuItemToggle> create(Callback cb, std::vector<RefPtr<MenuItem>> items);
+    // A callback that receives the toggle as what it is, to read its index.
+    void setToggleCallback(std::function<void(MenuItemToggle*)> cb);
     void addSubItem(RefPtr<MenuItem> item);
     void setSelectedIndex(int index);
     int getSelectedIndex() const { return index_; }
@@ -71,6 +77,7 @@ class MenuItemToggle : public MenuItem {
     void selected() override;
     void unselected() override;
     void setEnabled(bool on) override;
+    void setOpacity(std::uint8_t o) override;
 
   private:
     std::vector<RefPtr<MenuItem>> items_;

@@ -5,6 +5,13 @@
 // when it leaves (children first); isRunning is true in between, and only then
 // do the node's actions and timers advance. Clean-up stops both. Opacity and
 // colour are the node's own and never pass to the children.
+//
+// An override of onEnter or onExit must call its base class's version (for a
+// Layer, Layer::onEnter, not Node::onEnter): the base sets the running flag,
+// enters or exits the children and registers or drops touch handling. The
+// engine checks this after every call of the hook; an override that skipped
+// its base is reported as a misuse (engine/Misuse.h: an assertion in debug
+// builds, one log line in release).
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
@@ -36,6 +43,11 @@ class Node : public Ref {
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }  // draw order
     int getChildrenCount() const { return int(children_.size()); }
     Node* getChildByTag(int tag) const;  // first in draw order, or null
+    // The same child as a T: null when there is none or it is not a T.
+    template <typename T>
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     Node* getParent() const { return parent_; }
     // With clean-up the child's actions and timers (and its subtree's) stop;
     // without, they resume if it is added somewhere again.
@@ -93,8 +105,12 @@ class Node : public Ref {
     Point convertTouchToNodeSpace(const Touch& touch) const;
     // The content rectangle in the parent's space.
     Rect getBoundingBox() const;
+    // Whether a world point lies on the node's content rectangle (edges
+    // included). A node that is, or sits in, something scaled to 0 has no
+    // way back from world space and is hit nowhere.
+    bool hitTest(const Point& world) const;
 
-    // Lifecycle hooks; overrides call the base.
+    // Lifecycle hooks; overrides call the base (checked, see above).
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
@@ -102,6 +118,9 @@ class Node : public Ref {
     virtual void cleanup();
 
     // Actions. The node keeps its actions; an action never holds its node.
+    // An action that is running already (on this node or another, for example
+    // a sequence started again from its own last callback) is refused as a
+    // misuse and null is answered; run a fresh action, or wait until it ended.
     Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -131,13 +150,26 @@ class Node : public Ref {
     void stepTimers(float dt);
     bool hasActionsOrTimers() const;
 
+  protected:
+    // Which bases' hooks a class needs called: the engine checks after each
+    // onEnter/onExit that every one of them ran. A class whose own hook does
+    // work the engine relies on adds its bit and sets it in that hook.
+    enum BaseHook : unsigned { kNodeHook = 1u, kLayerHook = 2u };
+    virtual unsigned requiredBaseHooks() const { return kNodeHook; }
+    void markBaseEntered(unsigned hook) { enteredHooks_ |= hook; }
+    void markBaseExited(unsigned hook) { exitedHooks_ |= hook; }
+
   private:
     friend class Scheduler;
+    friend class Director;
+    // Call onEnter/onExit and check that the override reached its bases.
+    void enterRunning();
+    void exitRunning();
     struct Timer {
         std::string key;
         std::function<void(float)> callback;
-        float interval = 0.f;
-        float elapsed = 0.f;
+        double interval = 0.0;
+        double elapsed = 0.0;  // summed in double, so long timers do not drift
         bool alive = true;
         bool isUpdate = false;
     };
@@ -159,6 +191,8 @@ class Node : public Ref {
     bool visible_ = true;
     bool running_ = false;
     bool scheduled_ = false;  // known to the Scheduler
+    unsigned enteredHooks_ = 0;
+    unsigned exitedHooks_ = 0;
     std::uint8_t opacity_ = 255;
     Color3B color_;
     int z_ = 0;
