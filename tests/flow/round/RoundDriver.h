@@ -24,7 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,17 @@ class RoundTest : public FlowTest {
         }
         return nullptr;
     }
+    // Sorts words correctly until the lowest one belongs to `side`.
+    QDungDung* waitForWordOn(Side side) {
+        for (int i = 0; i < 40; ++i) {
+            QDungDung* word = waitForWord();
+            if (word == nullptr) return nullptr;
+            if (correctSide(word) == side) return word;
+            swipe(word, correctSide(word));
+            frames(20);
+        }
+        return nullptr;
+    }
     int itemCount() const { return static_cast<int>(round()->fallingItems.size()); }
 
     // The text on the item, as the player reads it.
@@ -179,6 +193,18 @@ class RoundTest : public FlowTest {
         return nullptr;
     }
 
+    engine::MenuItem* pauseButton() const {
+        return static_cast<engine::MenuItem*>(round()->buttonMenu->getChildren().at(0).get());
+    }
+    engine::MenuItem* passCardButton() const {
+        return static_cast<engine::MenuItem*>(round()->buttonMenu->getChildren().at(1).get());
+    }
+    bool effectPlayed(const std::string& file) const {
+        for (const engine::AudioEvent& e : audio())
+            if (e.call == engine::AudioCall::PlayEffect && e.file == file) return true;
+        return false;
+    }
+
     // What a window's close does to the round: the window hides, the flag goes up.
     static void closeWindow(engine::Node* window) {
         ASSERT_NE(window, nullptr);
@@ -219,6 +245,26 @@ class RoundTest : public FlowTest {
         return level >= 0 && static_cast<std::size_t>(level) < levels.size()
                    ? levels[static_cast<std::size_t>(level)]
                    : none;
+    }
+
+    // Before launch: the game reads its word table `file` (under data/) cut
+    // to its first `rows` records, as a damaged install would have it.
+    void damageTable(const std::string& file, int rows) {
+        const std::filesystem::path built = std::string(SORTFALL_BUILT_RESOURCES) + "/data/" + file;
+        std::ifstream in(built);
+        ASSERT_TRUE(in) << built;
+        std::ostringstream out;
+        std::string line;
+        int kept = 0;
+        while (std::getline(in, line)) {
+            if (line.find("<RECORD>") != std::string::npos && kept++ >= rows) continue;
+            out << line << "\n";
+        }
+        const std::filesystem::path damaged = dir_ / "damaged";
+        std::filesystem::create_directories(damaged / "data");
+        std::ofstream(damaged / "data" / file) << out.str();
+        engine::FileUtils::getInstance().setSearchPaths(
+            {damaged.string() + "/", SORTFALL_BUILT_RESOURCES "/"});
     }
 
   private:
