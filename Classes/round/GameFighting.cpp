@@ -516,6 +516,8 @@ void GameFighting::collisionAndStop() {
 }
 
 void GameFighting::theShitDown() {
+    // Words brought back from a snapshot wait for the greeting, like new ones.
+    if (!m_Ready) return;
     for (const engine::RefPtr<QDungDung>& item : fallingItems)
         if (!item->landed) item->setPositionY(item->getPositionY() - 1.5f);
 }

@@ -225,6 +225,19 @@ class RoundTest : public FlowTest {
         newRound();
     }
 
+    // The keyword of level index `level` as the word list writes it.
+    static std::string levelKeyword(int season, int level) {
+        levelWords(season, level);
+        const auto& k = keywords()[season == 2 ? 2 : 1];
+        return level >= 0 && static_cast<std::size_t>(level) < k.size()
+                   ? k[static_cast<std::size_t>(level)]
+                   : std::string();
+    }
+    static std::map<int, std::vector<std::string>>& keywords() {
+        static std::map<int, std::vector<std::string>> k;
+        return k;
+    }
+
     // Word text -> belongs (swipe left), for level index `level` of `season`.
     static const std::map<std::string, bool>& levelWords(int season, int level) {
         static std::map<int, std::vector<std::map<std::string, bool>>> cache;
@@ -239,6 +252,7 @@ class RoundTest : public FlowTest {
                 std::map<std::string, bool> words;
                 for (const wordlist::Word& w : l.words) words[w.text] = w.belongs;
                 levels.push_back(words);
+                keywords()[season == 2 ? 2 : 1].push_back(l.keyword);
             }
         }
         static const std::map<std::string, bool> none;

@@ -402,7 +402,8 @@ TEST_F(RoundPlay, ATapKeepsTheGrabAndALaterSwipeFromEmptySpaceFlicksIt) {
     waitForGreeting();
     QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
-    game().tap(word->getPosition());
+    const engine::Point at = word->getPosition();  // a copy: the word falls on
+    game().tap(at);
     EXPECT_FALSE(word->flicked);
     EXPECT_EQ(pooSrpite, word);
     game().down(engine::Point(100, 700));
