@@ -124,8 +124,17 @@ bool GameFighting::init() {
         moisc = SoundMajordomo::drawTrack();
         soundManager.gameRandom(moisc, soundOn());
 
-        // 7. The combo digits.
+        // 7. The combo digits, and the figure's look at the words, read once
+        // here rather than decoded every 5 s.
         picInit();
+        newspaper_ = engine::Animation::create();
+        char name[16];
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(name, sizeof name, "man%d.png", i);
+            newspaper_->addSpriteFrameWithFile(name);
+        }
+        newspaper_->setDelayPerUnit(0.35f);
+        newspaper_->setRestoreOriginalFrame(true);
 
         // 8. The pass-card count, on the background.
         if (backgroundSprite != nullptr) {
@@ -407,16 +416,8 @@ void GameFighting::musicRandom(float) {
 }
 
 void GameFighting::lookNewspaper(float) {
-    if (manSprite == nullptr) return;
-    engine::RefPtr<engine::Animation> animation = engine::Animation::create();
-    char name[16];
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(name, sizeof name, "man%d.png", i);
-        animation->addSpriteFrameWithFile(name);
-    }
-    animation->setDelayPerUnit(0.35f);
-    animation->setRestoreOriginalFrame(true);
-    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(animation))
+    if (manSprite == nullptr || !newspaper_) return;
+    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(newspaper_))
         manSprite->runAction(animate);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/SoundMajordomo.h"
 #include "tables/ModleFindWord.h"
 
+#include "engine/Animation.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
@@ -165,4 +166,5 @@ class GameFighting : public engine::Layer {
     // no words (or no row) for the level, and then nothing spawns.
     std::vector<int> levelWordIds_;
     bool loggedNoWords_ = false;
+    engine::RefPtr<engine::Animation> newspaper_;  // "man0.png" to "man2.png", 0.35 s each
 };

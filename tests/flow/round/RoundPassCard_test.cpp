@@ -30,8 +30,9 @@ TEST_F(RoundPassCard, ACardSortsTheLowestWordToItsSideOnce) {
     EXPECT_FALSE(userToolInfo->passCardOn);
 
     for (int i = 0; i < 200 && !round()->spawnedAgain; ++i) frames(1);
-    QDungDung* first = round()->fallingItems[0].get();
-    const Side side = correctSide(first);
+    // Held: the word leaves the round once judged.
+    engine::RefPtr<QDungDung> first = round()->fallingItems[0];
+    const Side side = correctSide(first.get());
     tapNode(passCardButton());
     tapNode(passCardButton());  // within the same second: nothing more
     EXPECT_EQ(cards(), 2u);

@@ -327,11 +327,12 @@ TEST_F(RoundPlay, AFlyingWordNeverHitsTheFigure) {
 TEST_F(RoundPlay, AFlatSwipeFliesHalfTheScreenSidewaysThenToTheLandingPointIn03Seconds) {
     startLevel(8);
     waitForGreeting();
-    QDungDung* word = waitForWordOn(Side::Right);
+    // Held: the word leaves the round once judged.
+    engine::RefPtr<QDungDung> word = waitForWordOn(Side::Right);
     ASSERT_NE(word, nullptr);
     const float y0 = word->getPositionY();
     const std::uint32_t combo = userInfo.combo;
-    swipe(word, Side::Right);
+    swipe(word.get(), Side::Right);
     float maxX = 0;
     int framesToJudge = 0;
     while (word->isVisible() && framesToJudge < 40) {
@@ -353,7 +354,7 @@ TEST_F(RoundPlay, AFlatSwipeFliesHalfTheScreenSidewaysThenToTheLandingPointIn03S
 TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
     startLevel(9);
     waitForGreeting();
-    QDungDung* word = waitForWord();
+    engine::RefPtr<QDungDung> word = waitForWord();  // held: judged, it leaves the round
     ASSERT_NE(word, nullptr);
     while (word->getPositionY() > 520) frames(1);
     const engine::Point from = word->getPosition();
