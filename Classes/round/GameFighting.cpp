@@ -251,35 +251,16 @@ void GameFighting::loadLevel() {
 
 void GameFighting::backgroundImage() {
     const engine::Size visible = visibleSize();
-
-    engine::RefPtr<engine::Sprite> decoration = engine::Sprite::create("num_x.png");
-    decoration->setPosition(visible.width * 0.75f, visible.height * 0.02f);
-    addChild(decoration, 2);
-
-    engine::RefPtr<engine::Sprite> background = engine::Sprite::create("fightbg.png");
-    background->setPosition(VisibleRect::center());
-    addChild(background, 0);
-    backgroundSprite = background.get();
-
-    engine::RefPtr<engine::Sprite> left =
-        engine::Sprite::createWithSpriteFrameName("screenon_left.png");
-    left->setPosition(187, 318);
-    left->setVisible(false);
-    addChild(left, 2);
-    leftGlow = left.get();
-
-    engine::RefPtr<engine::Sprite> right =
-        engine::Sprite::createWithSpriteFrameName("screenon_right.png");
-    right->setPosition(455, 318);
-    right->setVisible(false);
-    addChild(right, 0);
-    rightGlow = right.get();
-
+    place(engine::Sprite::create("num_x.png"),
+          engine::Point(visible.width * 0.75f, visible.height * 0.02f), 2);
+    backgroundSprite = place(engine::Sprite::create("fightbg.png"), VisibleRect::center(), 0);
+    leftGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_left.png"),
+                     engine::Point(187, 318), 2, false);
+    rightGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_right.png"),
+                      engine::Point(455, 318), 0, false);
     engine::RefPtr<engine::Sprite> man = engine::Sprite::create("man2.png");
-    man->setPosition(VisibleRect::bottom() +
-                     engine::Point(40, man->getContentSize().height / 2 + 35));
-    addChild(man, 1);
-    manSprite = man.get();
+    const float manHeight = man->getContentSize().height;
+    manSprite = place(man, VisibleRect::bottom() + engine::Point(40, manHeight / 2 + 35), 1);
 
     engine::RefPtr<engine::LabelTTF> rule = TTFshow::createTTFShow("");
     if (rule) {
@@ -320,14 +301,21 @@ void GameFighting::bloodBasic() {
     static const char* const kFrames[] = {"warninglight_01.png", "warninglight_02.png",
                                           "warninglight_01.png"};
     static const float kX[] = {217, 323, 435};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         engine::RefPtr<engine::Sprite> light =
             engine::Sprite::createWithSpriteFrameName(kFrames[i]);
-        light->setPosition(kX[i], top - light->getContentSize().height / 2);
-        light->setVisible(false);
-        addChild(light, 0);
-        healthLights[static_cast<std::size_t>(i)] = light;
+        const float height = light->getContentSize().height;
+        place(light, engine::Point(kX[i], top - height / 2), 0, false);
+        healthLights[i] = light;
     }
+}
+
+engine::Sprite* GameFighting::place(const engine::RefPtr<engine::Sprite>& sprite,
+                                    const engine::Point& at, int z, bool visible) {
+    sprite->setPosition(at);
+    sprite->setVisible(visible);
+    addChild(sprite, z);
+    return sprite.get();
 }
 
 void GameFighting::picInit() {

@@ -134,6 +134,19 @@ class RoundTest : public FlowTest {
         }
         return nullptr;
     }
+    // Past the greeting, with at least `count` words on screen.
+    void playUntilWords(int count) {
+        waitForGreeting();
+        for (int i = 0; i < 600 && itemCount() < count; ++i) frames(1);
+        ASSERT_GE(itemCount(), count);
+    }
+    // Sends the lowest word to its side and answers it, in flight.
+    QDungDung* flyLowest() {
+        QDungDung* word = lowestWord();
+        EXPECT_NE(word, nullptr);
+        if (word != nullptr) swipe(word, correctSide(word));
+        return word;
+    }
     int itemCount() const { return static_cast<int>(round()->fallingItems.size()); }
 
     // The text on the item, as the player reads it.

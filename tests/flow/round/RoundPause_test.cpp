@@ -27,11 +27,6 @@ std::int32_t int32At(const std::string& bytes, std::size_t offset) {
 
 class RoundPauseTest : public flow::RoundTest {
   protected:
-    void playUntilWords(int count) {
-        waitForGreeting();
-        for (int i = 0; i < 600 && itemCount() < count; ++i) frames(1);
-        ASSERT_GE(itemCount(), count);
-    }
     PauseInterface* pauseWindow() const {
         return dynamic_cast<PauseInterface*>(round()->getChildByTag(GameFighting::kPauseWindowTag));
     }
@@ -45,8 +40,7 @@ class RoundPauseTest : public flow::RoundTest {
 TEST_F(RoundPauseTest, PausingWithAWordInFlightSavesTheOthersAndDropsItUnjudged) {
     startLevel(12);
     playUntilWords(3);
-    QDungDung* flying = lowestWord();
-    swipe(flying, correctSide(flying));
+    flyLowest();
     frames(2);
     const std::uint64_t score = userInfo.score;
     std::vector<std::string> kept;
@@ -273,8 +267,7 @@ TEST_F(RoundPauseTest, TheBackKeyOverTheLostWindowStillOpensThePauseWindow) {
 TEST_F(RoundPauseTest, AGrabOfAWordDroppedByAPauseGoesWithIt) {
     startLevel(7);
     playUntilWords(1);
-    QDungDung* word = lowestWord();
-    swipe(word, correctSide(word));
+    QDungDung* word = flyLowest();
     frames(3);
     const engine::Point at = word->getPosition();  // a copy: the word moves on
     game().tap(at);                                // grabbed again in flight; a tap keeps the grab

@@ -227,9 +227,7 @@ TEST_F(RoundPlay, EachJudgementShowsTheComboAndLightsTheSideUntilTheNextSecond) 
 
 TEST_F(RoundPlay, TwoCorrectSortsEndingInOneFrameScoreTwiceButCountOnce) {
     startLevel(1);
-    waitForGreeting();
-    frames(120);
-    ASSERT_GE(itemCount(), 2);
+    playUntilWords(2);
     QDungDung* a = round()->fallingItems[0].get();
     QDungDung* b = round()->fallingItems[1].get();
     // Side by side at one height, so both flights end in the same frame.
@@ -385,9 +383,7 @@ TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
 
 TEST_F(RoundPlay, TheLaterOfTwoOverlappingWordsIsGrabbed) {
     startLevel(4);
-    waitForGreeting();
-    frames(100);
-    ASSERT_GE(itemCount(), 2);
+    playUntilWords(2);
     QDungDung* first = round()->fallingItems[0].get();
     QDungDung* second = round()->fallingItems[1].get();
     second->setPositionY(first->getPositionY() + 40);
