@@ -1,10 +1,66 @@
 #include "round/GameFighting.h"
 
-// Placeholder until the screen is built: a bare layer.
+#include "display/NumShow.h"
+#include "display/NumShowFunction.h"
+#include "display/TTFshow.h"
+#include "display/VisibleRect.h"
+#include "map/smallLevelScene.h"
+#include "profile/Player.h"
+#include "round/SeparaterSprite.h"
+#include "round/ShitVector.h"
+#include "round/TouchPoint.h"
+#include "round/UserInfo.h"
+#include "round/UserToolInfo.h"
+#include "shop/MallScene.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/PropsInfo.h"
+#include "windows/FinalWin.h"
+#include "windows/HelpWin.h"
+#include "windows/PauseInterface.h"
+#include "windows/ResurrectWin.h"
+#include "windows/SucessWin.h"
+
+#include "engine/Action.h"
+#include "engine/Animation.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/MenuItem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+engine::Size visibleSize() {
+    return engine::Director::getInstance().getVisibleSize();
+}
+
+// A menu item whose pressed image is the same frame scaled by 1.1.
+engine::RefPtr<engine::MenuItemSprite> scaledButton(const std::string& frame,
+                                                    engine::MenuItem::Callback callback) {
+    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    pressed->setScale(1.1f);
+    return engine::MenuItemSprite::create(normal, pressed, std::move(callback));
+}
+
+bool isLastOfGroup(int level) {
+    static const int kLastLevels[] = {3, 7, 11, 15, 21, 27, 33, 39};
+    return std::find(std::begin(kLastLevels), std::end(kLastLevels), level) !=
+           std::end(kLastLevels);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
 engine::RefPtr<GameFighting> GameFighting::create() {
-    engine::RefPtr<GameFighting> layer = engine::makeRef<GameFighting>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return engine::makeRef<GameFighting>();
 }
 
 engine::RefPtr<engine::Scene> GameFighting::scene() {
@@ -13,4 +69,892 @@ engine::RefPtr<engine::Scene> GameFighting::scene() {
     engine::RefPtr<engine::Scene> scene = engine::Scene::create();
     scene->addChild(layer);
     return scene;
+}
+
+GameFighting::~GameFighting() {
+    for (const engine::RefPtr<QDungDung>& item : fallingItems)
+        if (pooSrpite == item.get()) pooSrpite = nullptr;
+}
+
+bool GameFighting::init() {
+    const bool layerReady = engine::Layer::init();
+    if (layerReady) {
+        // 1. Input and the round's atlas.
+        setTouchEnabled(true);
+        setTouchPriority(0);
+        setSwallowsTouches(true);
+        setKeypadEnabled(true);
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
+
+        // 2. The screen.
+        backgroundImage();
+
+        // 3. Level progress.
+        progressBar = engine::ProgressTimer::create(
+            engine::Sprite::createWithSpriteFrameName("sliderPro.png"));
+        if (progressBar) {
+            progressBar->setType(engine::ProgressTimerType::Bar);
+            progressBar->setBarChangeRate(engine::Point(1, 1));
+            progressBar->setMidpoint(engine::Point(0, 0.5f));
+            progressBar->setPosition(318, 449);
+            progressBar->setPercentage(0);
+            addChild(progressBar, 3);
+        }
+
+        // 4. Resume the paused round, or start the level afresh.
+        Player* player = Player::getSingletonPtr();
+        const bool resume = player != nullptr && player->isHasGame() && userInfo.screenState == 2 &&
+                            !PauseInterface::m_menuflag;
+        if (!resume || !parsePauseData()) {
+            gameInit();
+            PauseInterface::m_menuflag = false;
+            userInfo.shownWords.clear();
+        }
+
+        // 5. The combo picture.
+        const engine::Size visible = visibleSize();
+        engine::RefPtr<engine::Sprite> combo =
+            engine::Sprite::createWithSpriteFrameName("combo_0.png");
+        combo->setPosition(visible.width / 2 + 100, visible.height / 2 + 200);
+        combo->setVisible(false);
+        addChild(combo, 0);
+        comboPicture = combo.get();
+
+        // 6. Music.
+        moisc = SoundMajordomo::drawTrack();
+        soundManager.gameRandom(moisc, soundOn());
+
+        // 7. The combo digits, and the figure's look at the words, read once
+        // here rather than decoded every 5 s.
+        picInit();
+        newspaper_ = engine::Animation::create();
+        char name[16];
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(name, sizeof name, "man%d.png", i);
+            newspaper_->addSpriteFrameWithFile(name);
+        }
+        newspaper_->setDelayPerUnit(0.35f);
+        newspaper_->setRestoreOriginalFrame(true);
+
+        // 8. The pass-card count, on the background.
+        if (backgroundSprite != nullptr) {
+            passCardLabel = AtlasNumShow::LableNumShowFun(
+                backgroundSprite, "num_27.png", 27, 35, '0',
+                engine::Point(backgroundSprite->getContentSize().width / 2 + 180, 10), 1);
+        }
+    }
+
+    // 9. Running, restarted when asked, music changing every 50 s.
+    gameState = GAME_RUN;
+    if (shitVector.startKind == 2 && layerReady) gameRestart();
+    schedule(
+        "musicRandom", [this](float dt) { musicRandom(dt); }, 50.f);
+    userInfo.screenState = 1;
+    return layerReady;
+}
+
+void GameFighting::onEnter() {
+    engine::Layer::onEnter();
+    schedule("pooLanding", [this](float dt) { pooLanding(dt); });
+    schedule(
+        "lookNewspaper", [this](float dt) { lookNewspaper(dt); }, 5.f);
+}
+
+void GameFighting::onExit() {
+    for (const engine::RefPtr<QDungDung>& item : fallingItems)
+        if (pooSrpite == item.get()) pooSrpite = nullptr;
+    engine::Layer::onExit();
+}
+
+void GameFighting::startGreeting() {
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("Ready Go!", "Arial", 80);
+    if (!label) {
+        // Without a font there is nothing to wait for.
+        m_Ready = true;
+        return;
+    }
+    label->setColor(engine::Color3B{225, 10, 113});
+    label->setPosition(VisibleRect::center());
+    addChild(label, 0);
+    engine::LabelTTF* shown = label.get();
+    label->runAction(engine::Sequence::create({
+        engine::ScaleBy::create(1.f, 1.1f),
+        engine::FadeOut::create(1.f),
+        engine::DelayTime::create(1.f),
+        engine::CallFunc::create([shown] {
+            m_Ready = true;
+            shown->setVisible(false);
+        }),
+    }));
+    greeting = shown;
+}
+
+void GameFighting::gameInit() {
+    // 1.
+    m_controlBack = false;
+    m_Ready = false;
+    m_winShow = false;
+    m_guideline = 0;
+    autoSortArmed = 1;
+    spawnedAgain = false;
+    userInfo.combo = 0;
+    sortedCount = 0;
+    // 2.
+    startGreeting();
+    // 3. The guide: first level of season 1 while the second is still locked.
+    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == 1)
+        m_guideline = 1;
+    // 4.
+    const int chosen = chosenLevel();
+    if (chosen >= 0) levelIndex = chosen;
+    if (levelIndex < 0) levelIndex = 0;
+    userInfo.wordLevel = levelIndex;
+    userInfo.ruleId = levelIndex + 10;
+    // 6.
+    userInfo.score = 0;
+    userInfo.lastJudge = -1;
+    userInfo.lastSide = -1;
+    userInfo.health = 3;
+    passCardStart = 0;
+    // 7.
+    aliveFlag = true;
+    // 5 and 8.
+    loadLevel();
+}
+
+void GameFighting::loadLevel() {
+    LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
+    const bool second = smallLevelScene::m_seasonV == 2;
+    ruleRow = ModleFindWord();
+    levelWordIds_.clear();
+    loggedNoWords_ = false;
+    if (tables != nullptr) {
+        ruleRow =
+            second ? tables->getModleFindWord1(levelIndex) : tables->getModleFindWord(levelIndex);
+        const std::size_t rows =
+            second ? tables->getbWordModleVec1().size() : tables->getbWordModleVec().size();
+        // A level without its row in the level table has no words to play either.
+        if (levelIndex >= 0 && static_cast<std::size_t>(levelIndex) < rows) {
+            const int wordLevel = userInfo.ruleId - 10;
+            for (const ModleFindWordInfo& word :
+                 second ? tables->getLevelWords1(wordLevel) : tables->getLevelWords(wordLevel)) {
+                if (std::find(levelWordIds_.begin(), levelWordIds_.end(), word.smallNum) ==
+                    levelWordIds_.end())
+                    levelWordIds_.push_back(word.smallNum);
+            }
+        }
+    }
+    if (ruleLabel != nullptr) ruleLabel->setString(ruleRow.ModleKeyWords);
+}
+
+// ---------------------------------------------------------------- the screen
+
+void GameFighting::backgroundImage() {
+    const engine::Size visible = visibleSize();
+    place(engine::Sprite::create("num_x.png"),
+          engine::Point(visible.width * 0.75f, visible.height * 0.02f), 2);
+    backgroundSprite = place(engine::Sprite::create("fightbg.png"), VisibleRect::center(), 0);
+    leftGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_left.png"),
+                     engine::Point(187, 318), 2, false);
+    rightGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_right.png"),
+                      engine::Point(455, 318), 0, false);
+    engine::RefPtr<engine::Sprite> man = engine::Sprite::create("man2.png");
+    const float manHeight = man->getContentSize().height;
+    manSprite = place(man, VisibleRect::bottom() + engine::Point(40, manHeight / 2 + 35), 1);
+
+    engine::RefPtr<engine::LabelTTF> rule = TTFshow::createTTFShow("");
+    if (rule) {
+        rule->setPosition(visible.width / 2, 390);
+        addChild(rule, 5);
+        ruleLabel = rule.get();
+    }
+
+    bottomProps();
+    bloodBasic();
+}
+
+void GameFighting::bottomProps() {
+    engine::RefPtr<engine::MenuItemSprite> pause =
+        scaledButton("pause.png", [this](engine::MenuItem* sender) { shopSwitch(sender); });
+    engine::RefPtr<engine::MenuItemSprite> card =
+        scaledButton("passcard.png", [this](engine::MenuItem* sender) { plugButton(sender); });
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    if (pause) {
+        const engine::Size s = pause->getContentSize();
+        pause->setPosition(VisibleRect::rightTop() +
+                           engine::Point(-s.width / 2 + 4, -s.height / 2 - 3));
+        menu->addItem(pause);
+    }
+    if (card) {
+        const engine::Size s = card->getContentSize();
+        card->setPosition(VisibleRect::rightBottom() +
+                          engine::Point(-s.width / 2 - 12, s.height / 2 + 48));
+        menu->addItem(card);
+    }
+    addChild(menu, 1, kButtonMenuTag);
+    buttonMenu = menu.get();
+}
+
+void GameFighting::bloodBasic() {
+    const float top = visibleSize().height;
+    static const char* const kFrames[] = {"warninglight_01.png", "warninglight_02.png",
+                                          "warninglight_01.png"};
+    static const float kX[] = {217, 323, 435};
+    for (std::size_t i = 0; i < 3; ++i) {
+        engine::RefPtr<engine::Sprite> light =
+            engine::Sprite::createWithSpriteFrameName(kFrames[i]);
+        const float height = light->getContentSize().height;
+        place(light, engine::Point(kX[i], top - height / 2), 0, false);
+        healthLights[i] = light;
+    }
+}
+
+engine::Sprite* GameFighting::place(const engine::RefPtr<engine::Sprite>& sprite,
+                                    const engine::Point& at, int z, bool visible) {
+    sprite->setPosition(at);
+    sprite->setVisible(visible);
+    addChild(sprite, z);
+    return sprite.get();
+}
+
+void GameFighting::picInit() {
+    for (int i = 0; i < 10; ++i) comboDigitFrames[i] = "cmbDigit" + std::to_string(i) + ".PNG";
+}
+
+// ---------------------------------------------------------------- the frame step
+
+bool GameFighting::nothingOverRound() const {
+    if (m_controlBack || levelPassed) return false;
+    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
+        engine::Node* node = child.get();
+        const bool window = dynamic_cast<HelpWin*>(node) != nullptr ||
+                            dynamic_cast<MallScene*>(node) != nullptr ||
+                            dynamic_cast<ResurrectWin*>(node) != nullptr;
+        if (window && node->isVisible()) return false;
+    }
+    return true;
+}
+
+void GameFighting::pooLanding(float) {
+    // 1. The first-round guide.
+    if (m_guideline == 1) {
+        if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+        setGameState(GAME_PAUSE);
+        userInfo.screenState = 2;
+        if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
+        setTouchEnabled(false);
+        m_guideline = 2;
+    }
+    // 2. A window closed: resume, unless another one still covers the round.
+    if (m_winPshow == 1) {
+        if (nothingOverRound()) {
+            setGameState(GAME_RUN);
+            setTouchEnabled(true);
+            if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
+        }
+        m_winPshow = 0;
+    }
+    // 3.
+    proNumShow_4();
+    // 4.
+    if (m_winShow) {
+        if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
+        m_winShow = false;
+    }
+    // 5.
+    if (gameState == GAME_PAUSE) return;
+    // 6. A lost round stands still.
+    if (!aliveFlag) {
+        for (const engine::RefPtr<QDungDung>& item : fallingItems) item->stopAllActions();
+        return;
+    }
+    // 7. Retire hidden items; the one moving into an erased slot waits a frame.
+    for (std::size_t i = 0; i < fallingItems.size(); ++i) {
+        if (!fallingItems[i]->isVisible()) {
+            engine::RefPtr<QDungDung> item = fallingItems[i];
+            fallingItems.erase(fallingItems.begin() + static_cast<std::ptrdiff_t>(i));
+            dropItem(item.get());
+        }
+    }
+    // 8 to 16.
+    shitFallWithWord();
+    collisionAndStop();
+    gameOverFun(fallingItems);
+    bloodShow(healthLights);
+    modleChange();
+    theShitDown();
+    toolEffectTime();
+    combShow();
+    combNoShow();
+    if (userToolInfo->passCardOn && !fallingItems.empty() && autoSortArmed == 1) {
+        openTool(TOOL_AUTO_SEPARATE, fallingItems, 0, Player::getSingletonPtr(), false, pData);
+        autoSortArmed += 1;
+    }
+}
+
+void GameFighting::dropItem(QDungDung* item) {
+    if (pooSrpite == item) pooSrpite = nullptr;
+    removeChild(item, true);
+}
+
+void GameFighting::musicRandom(float) {
+    moisc = SoundMajordomo::drawTrack();
+    soundManager.gameRandom(moisc, soundOn());
+}
+
+void GameFighting::lookNewspaper(float) {
+    if (manSprite == nullptr || !newspaper_) return;
+    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(newspaper_))
+        manSprite->runAction(animate);
+}
+
+// ---------------------------------------------------------------- falling items
+
+ModleFindWordInfo GameFighting::drawWord() {
+    LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
+    const bool second = smallLevelScene::m_seasonV == 2;
+    std::vector<ModleFindWordInfo>& shown = userInfo.shownWords;
+    auto wasShown = [&shown](int smallNum) {
+        return std::any_of(shown.begin(), shown.end(), [smallNum](const ModleFindWordInfo& w) {
+            return w.smallNum == smallNum;
+        });
+    };
+    // Pauses drop flying words unjudged and two sorts in one frame count once,
+    // so a level can drop every word it has before it is passed: it then
+    // starts its words afresh rather than searching for ever.
+    if (std::all_of(levelWordIds_.begin(), levelWordIds_.end(), wasShown)) {
+        engine::log("every word of level %d has been dropped: the level's words start again",
+                    userInfo.ruleId - 10);
+        shown.clear();
+    }
+    auto draw = [&] {
+        const int level = userInfo.ruleId - 10;
+        const int count = static_cast<int>(shown.size());
+        return second ? tables->getModleFindWordInfo1(level, count)
+                      : tables->getModleFindWordInfo(level, count);
+    };
+    ModleFindWordInfo word = draw();
+    while (!shown.empty() && wasShown(word.smallNum)) word = draw();
+    return word;
+}
+
+void GameFighting::shitFallWithWord() {
+    if (!m_Ready) return;
+    const float top = visibleSize().height;
+    const bool due = fallingItems.empty() || fallingItems.back()->getPositionY() <= top - 200 ||
+                     fallingItems.back()->landed;
+    if (!due) return;
+    if (levelWordIds_.empty() || LoadWordModleXML::getSingletonPtr() == nullptr) {
+        if (!loggedNoWords_)
+            engine::log("level %d has no words in the tables: nothing falls", levelIndex);
+        loggedNoWords_ = true;
+        return;
+    }
+    engine::RefPtr<QDungDung> item = QDungDung::qDungDungInitPoint(0, engine::Point());
+    if (!item) return;
+    const bool another = !fallingItems.empty();
+    fallingItems.push_back(item);
+    if (another) spawnedAgain = true;
+    item->wordInfo = drawWord();
+    TTFshow::createTTFShow(item.get(), item->wordInfo.details);
+    addChild(item, 2);
+    userInfo.shownWords.push_back(item->wordInfo);
+}
+
+void GameFighting::hitFigure(QDungDung* item) {
+    item->setVisible(false);
+    if (userInfo.health > 0) userInfo.health -= 1;
+    item->stopAllActions();
+    item->landed = true;
+    item->flicked = false;
+    userInfo.combo = 0;
+    soundManager.totalMusic("shitEnd.mp3", soundOn());
+}
+
+void GameFighting::collisionAndStop() {
+    if (manSprite == nullptr) return;
+    const engine::Point man = manSprite->getPosition();
+    const engine::Size manSize = manSprite->getContentSize();
+    const engine::Rect manBox(man.x - manSize.width / 2, man.y - manSize.height / 2, manSize.width,
+                              manSize.height + 5);
+    for (std::size_t i = 0; i < fallingItems.size(); ++i) {
+        QDungDung* item = fallingItems[i].get();
+        if (item->flicked) continue;
+        const engine::Point p = item->getPosition();
+        const engine::Size s = item->getContentSize();
+        const engine::Rect box(p.x - s.width / 2, p.y - s.height / 2, s.width, s.height);
+        if (item->landed) continue;
+        if (box.intersectsRect(manBox)) {
+            hitFigure(item);
+            continue;
+        }
+        // An item that touches one which has just hit the figure is a hit too.
+        for (std::size_t j = 0; j < i; ++j) {
+            QDungDung* below = fallingItems[j].get();
+            const engine::Point q = below->getPosition();
+            const engine::Size t = below->getContentSize();
+            const engine::Rect belowBox(q.x - t.width / 2, q.y - s.height / 2, t.width,
+                                        t.height - 60);
+            if (box.intersectsRect(belowBox) && below->landed && !below->flicked) {
+                hitFigure(item);
+                break;
+            }
+        }
+    }
+}
+
+void GameFighting::theShitDown() {
+    // Words brought back from a snapshot wait for the greeting, like new ones.
+    if (!m_Ready) return;
+    for (const engine::RefPtr<QDungDung>& item : fallingItems)
+        if (!item->landed) item->setPositionY(item->getPositionY() - 1.5f);
+}
+
+// ---------------------------------------------------------------- touch and judging
+
+bool GameFighting::onTouchBegan(engine::Touch& touch) {
+    touchPoor(touch, fallingItems);
+    return true;
+}
+
+void GameFighting::touchPoor(engine::Touch& touch, QDungDungList items) {
+    const engine::Point local = convertTouchToNodeSpace(touch);
+    touchPoint.downPoint = engine::Director::getInstance().convertToGL(touch.getLocationInView());
+    for (const engine::RefPtr<QDungDung>& item : items) {
+        const engine::Point p = item->getPosition();
+        const engine::Size s = item->getContentSize();
+        const engine::Rect box(p.x - s.width / 2 - 20, p.y - s.height / 2 - 20, s.width + 40,
+                               s.height + 40);
+        if (box.containsPoint(local)) pooSrpite = item.get();
+    }
+}
+
+void GameFighting::onTouchEnded(engine::Touch& touch) {
+    const engine::Size visible = visibleSize();
+    touchPoint.upPoint = engine::Director::getInstance().convertToGL(touch.getLocationInView());
+    const engine::Point up = touchPoint.upPoint;
+    const engine::Point down = touchPoint.downPoint;
+    // The pause button's corner.
+    if (up.x > visible.width - 100 && up.x < visible.width && up.y >= visible.height - 100 &&
+        up.y < visible.height)
+        return;
+    QDungDung* item = pooSrpite;
+    if (item == nullptr || item->landed || up.x == down.x) return;
+
+    const float dx = up.x - down.x;
+    const float dy = up.y - down.y;
+    const int reach = static_cast<int>(item->getPositionX() + visible.width / 2);
+    // The rise of the swipe line over a horizontal run of `reach`.
+    int offset = 0;
+    if (dy != 0) {
+        const float rise = static_cast<float>(reach) * dy;
+        offset = static_cast<int>(static_cast<double>(rise) / std::fabs(static_cast<double>(dx)));
+    }
+    const float direction = dx > 0 ? 1.f : -1.f;
+
+    item->flicked = true;
+    SeparaterSprite().spriteMove(item, direction, fallingItems, offset);
+    pooSrpite = nullptr;
+    touchPoint.upPoint = engine::Point();
+    touchPoint.downPoint = engine::Point();
+}
+
+void GameFighting::userSeparateJudge(QDungDung* item, int) {
+    if (item == nullptr) return;
+    if (item->landed) {
+        userInfo.lastJudge = -1;
+        userInfo.lastSide = -1;
+        return;
+    }
+    const float half = visibleSize().width / 2;
+    const float x = item->getPositionX();
+    const int flag = item->wordInfo.checkFlag;
+    bool correct = true;  // exactly on the middle line, or a word of either side
+    if (x < half) {
+        userInfo.lastSide = 0;
+        correct = flag != 0;
+    } else if (x > half) {
+        userInfo.lastSide = 1;
+        correct = flag != 1;
+    }
+    SoundMajordomo sound;
+    if (correct) {
+        userInfo.combo += 1;
+        userInfo.lastJudge = 1;
+        userInfo.scoredFlag = true;
+        gameScore(item);
+        sound.totalMusic("shitIn.mp3", soundOn());
+    } else {
+        if (userInfo.health > 0) userInfo.health -= 1;
+        sound.totalMusic("lose.wav", soundOn());
+        userInfo.combo = 0;
+        userInfo.lastJudge = 0;
+    }
+}
+
+// ---------------------------------------------------------------- score and combo
+
+std::int64_t GameFighting::pointsFor(int wordLevel) {
+    static const std::int64_t kPoints[] = {1600, 50,  60,  72,  86,  100, 120, 150, 180,  210,
+                                           260,  310, 370, 450, 530, 640, 770, 920, 1100, 1330};
+    if (wordLevel < 0 || wordLevel >= 20) return 1600;
+    return kPoints[wordLevel];
+}
+
+void GameFighting::gameScore(QDungDung*) {
+    userInfo.score += static_cast<std::uint64_t>(pointsFor(userInfo.wordLevel));
+}
+
+int GameFighting::getTime() {
+    return static_cast<int>(engine::Clock::getInstance().wallSeconds());
+}
+
+void GameFighting::combShow() {
+    if (userInfo.lastSide == 1) {
+        leftGlow->setVisible(false);
+        rightGlow->setVisible(true);
+    } else if (userInfo.lastSide == 0) {
+        leftGlow->setVisible(true);
+        rightGlow->setVisible(false);
+    }
+    if (userInfo.lastJudge == 1) sortedCount += 1;
+    if (!userInfo.scoredFlag && userInfo.lastJudge == -1) return;
+    userInfo.lastSide = -1;
+    userInfo.lastJudge = -1;
+    const float progress = static_cast<float>(sortedCount) * 5.f;
+    if (progress <= 100.f && progressBar) progressBar->setPercentage(progress);
+    comboPicture->setVisible(true);
+    userToolInfo->comboShownAt = getTime();
+    userInfo.scoredFlag = false;
+    userInfo.comboShown = true;
+    combNumShow();
+}
+
+void GameFighting::combNumShow() {
+    for (const engine::RefPtr<engine::Sprite>& digit : comboDigits) {
+        digit->setVisible(false);
+        removeChild(digit.get(), true);
+    }
+    NumShow::numShow(userInfo.combo, 30, comboPicture->getPosition() + engine::Point(100, 0),
+                     comboDigitFrames, comboDigits, 1);
+    for (const engine::RefPtr<engine::Sprite>& digit : comboDigits) addChild(digit, 0);
+}
+
+void GameFighting::combNoShow() {
+    const std::int64_t since = getTime() - userToolInfo->comboShownAt;
+    if (userInfo.comboShown && static_cast<double>(since) > 0.2) {
+        comboPicture->setVisible(false);
+        userInfo.comboShown = false;
+        // The hidden digits stay children until the next number replaces them.
+        for (const engine::RefPtr<engine::Sprite>& digit : comboDigits) digit->setVisible(false);
+        comboDigits.clear();
+    }
+    if (static_cast<double>(since) > 0.2) {
+        leftGlow->setVisible(false);
+        rightGlow->setVisible(false);
+    }
+}
+
+// ---------------------------------------------------------------- pass card
+
+void GameFighting::plugButton(engine::MenuItem* sender) {
+    soundManager.totalMusic("btn.WAV", soundOn());
+    Player* player = Player::getSingletonPtr();
+    if (player == nullptr) return;
+    if (player->getPropsNum(kPassCardId) >= 1) {
+        if (getTime() == passCardStart || !spawnedAgain) return;
+        player->destroyProps(kPassCardId, 1);
+        bttSTCallBack(sender);
+        return;
+    }
+    gamePause();
+    if (engine::RefPtr<MallScene> shop = MallScene::create()) addChild(shop, 100000);
+    setTouchEnabled(false);
+    if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+}
+
+void GameFighting::bttSTCallBack(engine::MenuItem*) {
+    userToolInfo->passCardOn = true;
+    passCardStart = getTime();
+    autoSortArmed = 1;
+}
+
+float GameFighting::getToolEffectTime(unsigned propId) const {
+    PropsInfo* props = PropsInfo::getSingletonPtr();
+    Player* player = Player::getSingletonPtr();
+    if (props == nullptr || player == nullptr) return -1.f;
+    return props->getUseTime(propId, static_cast<unsigned>(player->getPropsLv(propId)));
+}
+
+void GameFighting::toolEffectTime() {
+    const std::int64_t elapsed = getTime() - passCardStart;
+    if (static_cast<float>(elapsed) >= getToolEffectTime(kPassCardId) && userToolInfo->passCardOn)
+        userToolInfo->passCardOn = false;
+}
+
+void GameFighting::openTool(TOOL_ENUM tool, QDungDungList& items, int value, Player* player,
+                            bool flag, PauseData& data) {
+    ToolLogic().toolLogicTotalFun(tool, items, value, player, flag, data);
+}
+
+void GameFighting::proNumShow_4() {
+    Player* player = Player::getSingletonPtr();
+    if (passCardLabel == nullptr || player == nullptr) return;
+    const int owned = static_cast<int>(player->getPropsNum(kPassCardId));
+    if (passCardLabel->getString() != std::to_string(owned))
+        AtlasNumShow::LableNumSetString(passCardLabel, owned);
+}
+
+// ---------------------------------------------------------------- health, lost, pause
+
+void GameFighting::bloodShow(std::array<engine::RefPtr<engine::Sprite>, 3>& lights) {
+    const int health = userInfo.health;
+    if (health >= 3) {
+        for (auto& light : lights) light->setVisible(false);
+    } else if (health == 2) {
+        lights[0]->setVisible(true);
+    } else if (health == 1) {
+        lights[0]->setVisible(true);
+        lights[2]->setVisible(true);
+    } else {
+        for (auto& light : lights) light->setVisible(true);
+    }
+}
+
+bool GameFighting::theShitAccumulate(const QDungDungList& items) const {
+    const float top = visibleSize().height;
+    for (const engine::RefPtr<QDungDung>& item : items) {
+        if (!item->landed) return false;
+        if (item->getPositionY() >= top) return true;
+    }
+    return false;
+}
+
+void GameFighting::gameOverFun(QDungDungList& items) {
+    if (userInfo.health < 1) {
+        soundManager.totalMusic("gameOver.wav", soundOn());
+        aliveFlag = false;
+        if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+        setTouchEnabled(false);
+        if (engine::RefPtr<ResurrectWin> lost = ResurrectWin::create()) addChild(lost, 10000);
+    }
+    if (theShitAccumulate(items)) {
+        aliveFlag = false;
+        if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+        if (engine::RefPtr<ResurrectWin> lost = ResurrectWin::create()) addChild(lost, 4);
+    }
+}
+
+void GameFighting::shopSwitch(engine::MenuItem*) {
+    soundManager.totalMusic("btn.WAV", soundOn());
+    setGameState(GAME_PAUSE);
+    onBackKey();
+}
+
+void GameFighting::onBackKey() {
+    if (m_controlBack) return;
+    if (engine::RefPtr<PauseInterface> pause = PauseInterface::create())
+        addChild(pause, 100000, kPauseWindowTag);
+    setTouchEnabled(false);
+    gamePause();
+    m_controlBack = true;
+}
+
+void GameFighting::gamePause() {
+    setGameState(GAME_PAUSE);
+    pauseSaveData();
+}
+
+void GameFighting::gameRestart() {
+    // 1.
+    spawnedAgain = false;
+    userInfo.combo = 0;
+    userInfo.score = 0;
+    if (progressBar) progressBar->setPercentage(0);
+    m_Ready = false;
+    userInfo.shownWords.clear();
+    // 2.
+    const int chosen = chosenLevel();
+    if (chosen >= 0) levelIndex = chosen;
+    if (levelIndex < 0) levelIndex = 0;
+    // 3.
+    userInfo.health = 3;
+    aliveFlag = true;
+    // 4. The items go at once, and with them any grab or flight they had.
+    for (const engine::RefPtr<QDungDung>& item : fallingItems) {
+        item->setVisible(false);
+        dropItem(item.get());
+    }
+    fallingItems.clear();
+    // 2 and 5.
+    loadLevel();
+}
+
+// ---------------------------------------------------------------- levels
+
+int GameFighting::chosenLevel() {
+    for (int i = 0; i < 40; ++i)
+        if (Lv_SmJudge[40 + i] == 1) return i;
+    return -1;
+}
+
+bool GameFighting::JudgeBigLv() {
+    const int level = chosenLevel();
+    return isLastOfGroup(level < 0 ? 0 : level);
+}
+
+void GameFighting::modleChange() {
+    // 1.
+    if (!progressBar || progressBar->getPercentage() < 100.f) return;
+    // 2.
+    levelIndex += 1;
+    progressBar->setPercentage(0);
+    // 3. Capped against the season being played only: a short table of the
+    // other season must not hold this season's progress back.
+    const bool second = smallLevelScene::m_seasonV == 2;
+    if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr()) {
+        const int rows = static_cast<int>(second ? tables->getbWordModleVec1().size()
+                                                 : tables->getbWordModleVec().size());
+        if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
+    }
+    // 4.
+    const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    if (settings.getIntegerForKey(key, 0) < levelIndex) {
+        settings.setIntegerForKey(key, levelIndex);
+        settings.flush();
+    }
+    // 5.
+    userInfo.shownWords.clear();
+    setGameState(GAME_PAUSE);
+    if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+    setTouchEnabled(false);
+    levelPassed = true;
+    // 6 and 7.
+    if (chosenLevel() == 39) {
+        if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
+        setTouchEnabled(false);
+        return;
+    }
+    // 8.
+    engine::RefPtr<engine::Sprite> picture =
+        engine::Sprite::createWithSpriteFrameName(JudgeBigLv() ? "win_2.png" : "win_1.png");
+    picture->setPosition(VisibleRect::center());
+    addChild(picture, 1000);
+    picture->runAction(engine::Sequence::create({
+        engine::DelayTime::create(2.f),
+        engine::FadeOut::create(1.f),
+        engine::CallFunc::create([] { m_winShow = true; }),
+    }));
+    passedPicture = picture.get();
+}
+
+// ---------------------------------------------------------------- snapshot
+
+void GameFighting::pauseSaveData() {
+    // 1.
+    const int chosen = chosenLevel();
+    if (chosen >= 0) levelIndex = chosen;
+    // 2.
+    userInfo.savedWords.clear();
+    PauseData record;
+    record.combo = static_cast<std::int32_t>(userInfo.combo);
+    record.progress = progressBar ? progressBar->getPercentage() : 0.f;
+    record.score = userInfo.score;
+    record.health = userInfo.health;
+    record.sequence = 1;
+    record.levelIndex = levelIndex;
+    record.ruleId = levelIndex + 10;
+    record.itemCount = 0;
+    // 3. Words in flight are dropped unjudged.
+    for (std::size_t i = 0; i < fallingItems.size();) {
+        if (fallingItems[i]->flicked) {
+            engine::RefPtr<QDungDung> item = fallingItems[i];
+            fallingItems.erase(fallingItems.begin() + static_cast<std::ptrdiff_t>(i));
+            dropItem(item.get());
+        } else {
+            ++i;
+        }
+    }
+    // 4.
+    for (const engine::RefPtr<QDungDung>& item : fallingItems) {
+        if (record.itemCount >= PauseData::kMaxItems) break;
+        userInfo.savedWords.push_back(item->wordInfo);
+        PauseItemData& saved = record.items[record.itemCount];
+        saved.x = item->getPositionX();
+        saved.y = item->getPositionY();
+        saved.itemNumber = item->itemNumber;
+        saved.flicked = item->flicked ? 1 : 0;
+        saved.landed = item->landed ? 1 : 0;
+        record.itemCount += 1;
+    }
+    // 5.
+    if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+    setTouchEnabled(false);
+    // 6.
+    if (Player* player = Player::getSingletonPtr()) {
+        player->newGame(record);
+        player->saveData();
+    }
+}
+
+bool GameFighting::parsePauseData() {
+    Player* player = Player::getSingletonPtr();
+    if (player == nullptr) return false;
+    PauseData record;
+    const bool read = player->getGameData(record);
+    player->releaseGame();
+    if (!read) return false;
+    if (record.itemCount < 0 || record.itemCount > PauseData::kMaxItems ||
+        userInfo.savedWords.size() < static_cast<std::size_t>(record.itemCount) ||
+        record.levelIndex < 0 || record.levelIndex > 39) {
+        engine::log(
+            "the paused round cannot be resumed (level %d, %d items, %zu words): it starts "
+            "afresh",
+            record.levelIndex, record.itemCount, userInfo.savedWords.size());
+        return false;
+    }
+    // 1 to 5.
+    pData = record;
+    aliveFlag = true;
+    spawnedAgain = false;
+    userInfo.combo = static_cast<std::uint32_t>(record.combo);
+    userInfo.score = record.score;
+    userInfo.health = std::min(record.health, 3);
+    levelIndex = record.levelIndex;
+    userInfo.wordLevel = record.levelIndex;
+    userInfo.ruleId = record.ruleId;
+    m_Ready = false;
+    if (progressBar) progressBar->setPercentage(record.progress);
+    // 6.
+    startGreeting();
+    // 7.
+    for (const engine::RefPtr<QDungDung>& item : fallingItems) dropItem(item.get());
+    fallingItems.clear();
+    // 8.
+    loadLevel();
+    // 9.
+    for (int i = 0; i < record.itemCount; ++i) {
+        engine::RefPtr<QDungDung> item = QDungDung::qDungDungInitPoint(0, engine::Point());
+        if (!item) continue;
+        const PauseItemData& saved = record.items[i];
+        item->itemNumber = saved.itemNumber;
+        item->landed = saved.landed != 0;
+        item->flicked = saved.flicked != 0;
+        item->setPosition(saved.x, saved.y);
+        // A word that had just hit the figure was already hidden: it goes on
+        // the first frame instead of standing on the figure for good.
+        if (item->landed) item->setVisible(false);
+        fallingItems.push_back(item);
+        item->wordInfo = userInfo.savedWords[static_cast<std::size_t>(i)];
+        TTFshow::createTTFShow(item.get(), item->wordInfo.details);
+        addChild(item, 2);
+    }
+    return true;
+}
+
+bool GameFighting::soundOn() {
+    const Player* player = Player::getSingletonPtr();
+    return player != nullptr && player->getVoiceStat();
 }

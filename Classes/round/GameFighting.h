@@ -1,18 +1,173 @@
 #pragma once
-// One round: words fall, the player sorts them. Alone in its scene.
+// One round, alone in its scene: words of the chosen level fall towards the
+// seated figure, the player swipes each to its side, the round judges, scores
+// and counts. The player state lives in the global round records (userInfo,
+// shitVector, userToolInfo) so the windows over the round and the next round
+// scene can read it. pooLanding runs once per frame once the layer has entered.
 
+#include "round/PauseData.h"
+#include "round/QDungDung.h"
+#include "round/ToolLogic.h"
+#include "shell/SoundMajordomo.h"
+#include "tables/ModleFindWord.h"
+
+#include "engine/Animation.h"
+#include "engine/LabelAtlas.h"
+#include "engine/LabelTTF.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Player;
+
+enum GAMESTATE {
+    GAME_PAUSE = 0,
+    GAME_RUN = 1,
+};
+
+// The music track of the round, 0 to 2.
+inline int moisc = 0;
 
 class GameFighting : public engine::Layer {
   public:
+    static constexpr int kButtonMenuTag = 11;
+    static constexpr int kPauseWindowTag = 767;
+
     // A new scene holding one new GameFighting layer, or null when its set-up fails.
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<GameFighting> create();
+    bool init() override;
+    ~GameFighting() override;
 
-    static inline bool m_winShow = false;     // show the success window on the next frame
-    static inline int m_winPshow = 0;         // 1: a window over the round closed, resume
-    static inline int m_guideline = 0;        // guide help: 0 none, 1 due, 2 shown
-    static inline bool m_Ready = false;       // the greeting has ended
-    static inline bool m_controlBack = false; // the pause window is open
+    static inline bool m_winShow = false;      // show the success window on the next frame
+    static inline int m_winPshow = 0;          // 1: a window over the round closed, resume
+    static inline int m_guideline = 0;         // guide help: 0 none, 1 due, 2 shown
+    static inline bool m_Ready = false;        // the greeting has ended
+    static inline bool m_controlBack = false;  // the pause window is open
+
+    // Set-up and the screen.
+    void gameInit();
+    void backgroundImage();
+    void bottomProps();
+    void bloodBasic();
+    void picInit();
+
+    void setGameState(GAMESTATE state) { gameState = state; }
+    int isGameState() const { return gameState; }
+    void setGameOverFlag(bool alive) { aliveFlag = alive; }
+    bool getGameOverFlag() const { return aliveFlag; }
+
+    // The frame step and the timed steps.
+    void pooLanding(float dt);
+    void musicRandom(float dt);
+    void lookNewspaper(float dt);
+
+    // Falling items.
+    void shitFallWithWord();
+    void collisionAndStop();
+    void theShitDown();
+
+    // Touch and judging. The judgement reads and writes only the global round
+    // records, so an item's end-of-flight callback runs it without the layer.
+    void touchPoor(engine::Touch& touch, QDungDungList items);
+    static void userSeparateJudge(QDungDung* item, int unused);
+
+    // Score and combo.
+    static void gameScore(QDungDung* item);
+    static std::int64_t pointsFor(int wordLevel);
+    void combShow();
+    void combNumShow();
+    void combNoShow();
+    static int getTime();
+
+    // Pass card.
+    void plugButton(engine::MenuItem* sender);
+    void bttSTCallBack(engine::MenuItem* sender);
+    float getToolEffectTime(unsigned propId) const;
+    void toolEffectTime();
+    void openTool(TOOL_ENUM tool, QDungDungList& items, int value, Player* player, bool flag,
+                  PauseData& data);
+    void proNumShow_4();
+
+    // Health, lost round, pause and restart.
+    void bloodShow(std::array<engine::RefPtr<engine::Sprite>, 3>& lights);
+    void gameOverFun(QDungDungList& items);
+    bool theShitAccumulate(const QDungDungList& items) const;
+    void shopSwitch(engine::MenuItem* sender);
+    void gamePause();
+    void gameRestart();
+
+    // Levels.
+    void modleChange();
+    static bool JudgeBigLv();
+    // The level marked as being played in Lv_SmJudge, or -1.
+    static int chosenLevel();
+
+    // Snapshot. parsePauseData answers false, with one log line, for a
+    // snapshot it will not resume (then nothing of the round has changed).
+    void pauseSaveData();
+    bool parsePauseData();
+
+    // Engine hooks.
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch& touch) override;
+    void onTouchEnded(engine::Touch& touch) override;
+    void onBackKey() override;
+    void onMenuKey() override {}
+
+    // The round's state, as the windows and tests see it.
+    SoundMajordomo soundManager;
+    engine::Sprite* comboPicture = nullptr;
+    ModleFindWord ruleRow;
+    engine::LabelTTF* ruleLabel = nullptr;
+    QDungDungList fallingItems;
+    std::array<engine::RefPtr<engine::Sprite>, 3> healthLights;
+    bool spawnedAgain = false;
+    std::int64_t passCardStart = 0;
+    std::string comboDigitFrames[10];
+    std::vector<engine::RefPtr<engine::Sprite>> comboDigits;
+    std::int32_t sortedCount = 0;
+    std::int32_t levelIndex = 0;
+    engine::Sprite* backgroundSprite = nullptr;
+    std::int32_t autoSortArmed = 0;
+    engine::Sprite* leftGlow = nullptr;
+    engine::Sprite* rightGlow = nullptr;
+    engine::Sprite* manSprite = nullptr;
+    bool aliveFlag = true;
+    engine::RefPtr<engine::ProgressTimer> progressBar;
+    GAMESTATE gameState = GAME_PAUSE;
+    engine::LabelAtlas* passCardLabel = nullptr;
+    engine::Menu* buttonMenu = nullptr;
+    engine::LabelTTF* greeting = nullptr;     // the "Ready Go!" label
+    engine::Sprite* passedPicture = nullptr;  // "win_1.png" or "win_2.png" once passed
+    bool levelPassed = false;
+
+  private:
+    static bool soundOn();
+    // Adds a picture of the screen at its place; answers it.
+    engine::Sprite* place(const engine::RefPtr<engine::Sprite>& sprite, const engine::Point& at,
+                          int z, bool visible = true);
+    void startGreeting();
+    // ruleRow, the keyword and the words of the level the round draws from.
+    void loadLevel();
+    // True when no window is left over the round and the level is not passed:
+    // only then may a closing window resume play.
+    bool nothingOverRound() const;
+    void dropItem(QDungDung* item);
+    void hitFigure(QDungDung* item);
+    ModleFindWordInfo drawWord();
+
+    // The distinct word ids of the level's block; empty when the tables have
+    // no words (or no row) for the level, and then nothing spawns.
+    std::vector<int> levelWordIds_;
+    bool loggedNoWords_ = false;
+    engine::RefPtr<engine::Animation> newspaper_;  // "man0.png" to "man2.png", 0.35 s each
 };

@@ -32,3 +32,6 @@ struct PauseData {
 static_assert(sizeof(PauseItemData) == 14, "an item record is 14 bytes");
 static_assert(sizeof(PauseData) == 736, "the snapshot is 736 bytes");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the snapshot is kept little-endian");
+
+// The last snapshot read back by a round.
+inline PauseData pData;

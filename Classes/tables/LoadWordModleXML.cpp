@@ -5,6 +5,8 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 void LoadWordModleXML::loadWordXml() {
@@ -61,6 +63,25 @@ ModleFindWordInfo LoadWordModleXML::drawWord(const std::vector<ModleFindWordInfo
         static_cast<std::size_t>(kWordsPerLevel) * static_cast<std::size_t>(level);
     if (pos >= list.size()) return {};
     return list[pos];
+}
+
+std::vector<ModleFindWordInfo> LoadWordModleXML::blockAt(const std::vector<ModleFindWordInfo>& list,
+                                                         int level) {
+    if (level < 0) return {};
+    const std::size_t begin =
+        static_cast<std::size_t>(kWordsPerLevel) * static_cast<std::size_t>(level);
+    if (begin >= list.size()) return {};
+    const std::size_t end = std::min(list.size(), begin + kWordsPerLevel);
+    return std::vector<ModleFindWordInfo>(list.begin() + static_cast<std::ptrdiff_t>(begin),
+                                          list.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::vector<ModleFindWordInfo> LoadWordModleXML::getLevelWords(int levelIndex) const {
+    return blockAt(words_, levelIndex);
+}
+
+std::vector<ModleFindWordInfo> LoadWordModleXML::getLevelWords1(int levelIndex) const {
+    return blockAt(words1_, levelIndex);
 }
 
 ModleFindWord LoadWordModleXML::getModleFindWord(int levelIndex) const {

@@ -5,9 +5,9 @@
 // launch from six plain XML files; read-only afterwards, and every getter
 // answers a copy. A level index outside the tables answers an empty row.
 
+#include "shell/Singleton.h"
 #include "tables/ModleFindWord.h"
 #include "tables/ModleFindWordInfo.h"
-#include "shell/Singleton.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +28,10 @@ class LoadWordModleXML : public Singleton<LoadWordModleXML> {
     // The second argument is kept for the callers and has no effect.
     ModleFindWordInfo getModleFindWordInfo(int levelIndex, int unused) const;
     ModleFindWordInfo getModleFindWordInfo1(int levelIndex, int unused) const;
+    // The words of one level's block, in table order: 40 rows, fewer or none
+    // when the table is short.
+    std::vector<ModleFindWordInfo> getLevelWords(int levelIndex) const;
+    std::vector<ModleFindWordInfo> getLevelWords1(int levelIndex) const;
     std::vector<ModleFindWord> getbWordModleVec() const { return levels_; }
     std::vector<ModleFindWord> getbWordModleVec1() const { return levels1_; }
 
@@ -35,6 +39,8 @@ class LoadWordModleXML : public Singleton<LoadWordModleXML> {
     void readLevels(const char* file, std::vector<ModleFindWord>& into);
     void readWords(const char* file, std::vector<ModleFindWordInfo>& into);
     static ModleFindWord levelAt(const std::vector<ModleFindWord>& list, int index);
+    static std::vector<ModleFindWordInfo> blockAt(const std::vector<ModleFindWordInfo>& list,
+                                                  int level);
     static ModleFindWordInfo drawWord(const std::vector<ModleFindWordInfo>& list, int level);
 
     std::vector<ModleFindWord> levels_;

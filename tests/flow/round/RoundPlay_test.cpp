@@ -1,0 +1,458 @@
+// Playing a round: the screen, the greeting, the guide, falling words, the
+// flick and its flight, the judgement, points, combo and the warning lights.
+
+#include "round/RoundDriver.h"
+#include "windows/HelpWin.h"
+#include "windows/ResurrectWin.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/SpriteFrameCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using flow::Side;
+using RoundPlay = flow::RoundTest;
+
+void clearAudio() {
+    engine::AudioEngine::getInstance().clearRecentEvents();
+}
+
+// The places of the screen are what the windows and the art are laid out against.
+TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
+    startLevel(2);
+    GameFighting* r = round();
+    struct Place {
+        const char* what;
+        const engine::Node* node;
+        engine::Point at;
+        int z;
+    };
+    const Place places[] = {
+        {"background", r->backgroundSprite, {320, 568}, 0},
+        {"left glow", r->leftGlow, {187, 318}, 2},
+        {"right glow", r->rightGlow, {455, 318}, 0},
+        {"figure", r->manSprite, {360, 185}, 1},
+        {"keyword", r->ruleLabel, {320, 390}, 5},
+        {"button menu", r->buttonMenu, {0, 0}, 1},
+        {"pause button", pauseButton(), {596, 1085}, 0},
+        {"pass-card button", passCardButton(), {576, 100}, 0},
+        {"light 1", r->healthLights[0].get(), {217, 1092}, 0},
+        {"light 2", r->healthLights[1].get(), {323, 1086}, 0},
+        {"light 3", r->healthLights[2].get(), {435, 1092}, 0},
+        {"progress bar", r->progressBar.get(), {318, 449}, 3},
+        {"combo picture", r->comboPicture, {420, 768}, 0},
+        {"pass-card count", r->passCardLabel, {500, 10}, 1},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.node, nullptr);
+        EXPECT_FLOAT_EQ(p.node->getPositionX(), p.at.x);
+        EXPECT_FLOAT_EQ(p.node->getPositionY(), p.at.y);
+        EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+    }
+    EXPECT_EQ(r->buttonMenu->getTag(), GameFighting::kButtonMenuTag);
+    EXPECT_EQ(r->passCardLabel->getParent(), r->backgroundSprite);
+    EXPECT_EQ(r->passCardLabel->getString(), "3");  // a new player's stock
+    for (const engine::Node* hidden : {static_cast<const engine::Node*>(r->leftGlow),
+                                       static_cast<const engine::Node*>(r->rightGlow),
+                                       static_cast<const engine::Node*>(r->comboPicture)})
+        EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(lights(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_FLOAT_EQ(r->progressBar->getPercentage(), 0.f);
+    EXPECT_EQ(userInfo.screenState, 1);
+    EXPECT_EQ(r->isGameState(), GAME_RUN);
+}
+
+TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
+    startLevel(0);
+    EXPECT_EQ(round()->ruleLabel->getString(), "Fruit");
+    EXPECT_EQ(userInfo.ruleId, 10);
+    int framesRun = 0;
+    while (!GameFighting::m_Ready && framesRun < 240) {
+        EXPECT_EQ(itemCount(), 0) << "a word fell during the greeting";
+        frames(1);
+        ++framesRun;
+    }
+    ASSERT_TRUE(GameFighting::m_Ready);
+    // Scale 1 s, fade 1 s, wait 1 s, from the round's first frame.
+    EXPECT_NEAR(framesRun + 20, 180, 3);
+    EXPECT_FALSE(game().showsText("Ready Go!"));
+    // The greeting ends in the frame's actions; the frame step that follows spawns.
+    ASSERT_EQ(itemCount(), 1);
+    const QDungDung* first = round()->fallingItems[0].get();
+    EXPECT_FLOAT_EQ(first->getPositionX(), 320.f);
+    EXPECT_FLOAT_EQ(first->getPositionY(), 1076.f - 1.5f);  // spawned, then the fall
+    EXPECT_EQ(first->getOpacity(), 0);
+    EXPECT_FALSE(wordOf(first).empty());
+}
+
+TEST_F(RoundPlay, WordsFallOneAndAHalfUnitsAFrameAndFollowEach200Units) {
+    startLevel(3);
+    waitForGreeting();
+    frames(1);
+    ASSERT_EQ(itemCount(), 1);
+    // The next word comes in the first frame the last one is at y <= H - 200.
+    int framesRun = 0;
+    while (itemCount() == 1 && framesRun < 200) {
+        frames(1);
+        ++framesRun;
+    }
+    ASSERT_EQ(itemCount(), 2);
+    EXPECT_LE(round()->fallingItems[0]->getPositionY(), 936.f);
+    EXPECT_GT(round()->fallingItems[0]->getPositionY(), 936.f - 3.f);
+    const float y = round()->fallingItems[0]->getPositionY();
+    frames(60);
+    EXPECT_FLOAT_EQ(round()->fallingItems[0]->getPositionY(), y - 90.f);
+    EXPECT_TRUE(round()->spawnedAgain);
+    // No word twice in a level.
+    frames(500);
+    std::vector<int> ids;
+    for (const ModleFindWordInfo& w : userInfo.shownWords) ids.push_back(w.smallNum);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(RoundPlay, GuideOpensInTheFirstRoundOfANewPlayerAndItsCloseResumes) {
+    startLevel(0, 1, /*guide=*/true);
+    // The first frame step opened it.
+    HelpWin* help = childOfRound<HelpWin>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getLocalZOrder(), 1000);
+    EXPECT_EQ(GameFighting::m_guideline, 2);
+    EXPECT_EQ(userInfo.screenState, 2);
+    EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
+    EXPECT_FALSE(round()->isTouchEnabled());
+    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    frames(300);
+    EXPECT_EQ(itemCount(), 0);
+
+    closeWindow(help);
+    frames(1);
+    EXPECT_EQ(round()->isGameState(), GAME_RUN);
+    EXPECT_TRUE(round()->isTouchEnabled());
+    EXPECT_TRUE(round()->buttonMenu->isEnabled());
+    EXPECT_NE(waitForWord(), nullptr);
+}
+
+TEST_F(RoundPlay, NoGuideOnceTheSecondLevelIsOpenOrInSeasonTwo) {
+    startLevel(0, 1);
+    EXPECT_EQ(childOfRound<HelpWin>(), nullptr);
+    chooseLevel(0, 2, /*guide=*/true);
+    newRound();
+    EXPECT_EQ(childOfRound<HelpWin>(), nullptr);
+    EXPECT_EQ(round()->isGameState(), GAME_RUN);
+}
+
+// The points of a correct sort by word level; a wrong one costs a light.
+TEST_F(RoundPlay, BelongingWordSentLeftScoresTheLevelsPointsAndSentRightCostsALight) {
+    const struct {
+        int level;
+        std::uint64_t points;
+    } cases[] = {{0, 1600}, {1, 50}, {19, 1330}, {25, 1600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level index " + std::to_string(c.level));
+        startLevel(c.level);
+        waitForGreeting();
+        QDungDung* word = waitForWordOn(Side::Left);
+        ASSERT_NE(word, nullptr);
+        const std::uint64_t before = userInfo.score;
+        const std::uint32_t combo = userInfo.combo;
+        clearAudio();
+        swipe(word, Side::Left);
+        frames(20);
+        EXPECT_EQ(userInfo.score, before + c.points);
+        EXPECT_EQ(userInfo.combo, combo + 1);
+        EXPECT_EQ(userInfo.health, 3);
+        EXPECT_TRUE(effectPlayed("shitIn.mp3"));
+
+        word = waitForWordOn(Side::Left);
+        ASSERT_NE(word, nullptr);
+        const std::uint64_t scored = userInfo.score;
+        clearAudio();
+        swipe(word, Side::Right);
+        frames(20);
+        EXPECT_EQ(userInfo.score, scored);
+        EXPECT_EQ(userInfo.combo, 0u);
+        EXPECT_EQ(userInfo.health, 2);
+        EXPECT_TRUE(effectPlayed("lose.wav"));
+        EXPECT_EQ(lights(), (std::array<bool, 3>{true, false, false}));
+    }
+}
+
+TEST_F(RoundPlay, EachJudgementShowsTheComboAndLightsTheSideUntilTheNextSecond) {
+    startLevel(5);
+    waitForGreeting();
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    const Side side = correctSide(word);
+    swipe(word, side);
+    // The judgement shows in the frame step that follows the end of the flight.
+    for (int i = 0; i < 30 && !userInfo.comboShown; ++i) frames(1);
+    ASSERT_TRUE(userInfo.comboShown);
+    const int shownAt = GameFighting::getTime();
+    EXPECT_TRUE(round()->comboPicture->isVisible());
+    EXPECT_EQ(round()->rightGlow->isVisible(), side == Side::Right);
+    EXPECT_EQ(round()->leftGlow->isVisible(), side == Side::Left);
+    ASSERT_EQ(round()->comboDigits.size(), 1u);
+    EXPECT_TRUE(round()->comboDigits[0]->isFrameDisplayed(
+        cache.getSpriteFrameByName("cmbDigit1.PNG").get()));
+    EXPECT_FLOAT_EQ(round()->comboDigits[0]->getPositionX(), 520.f);
+    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+    // Up while the clock reads the same second, down in the frame after it moves on.
+    while (GameFighting::getTime() == shownAt) {
+        EXPECT_TRUE(round()->comboPicture->isVisible());
+        frames(1);
+    }
+    EXPECT_FALSE(round()->comboPicture->isVisible());
+    EXPECT_FALSE(round()->rightGlow->isVisible() || round()->leftGlow->isVisible());
+    EXPECT_TRUE(round()->comboDigits.empty());
+
+    // A wrong sort shows the combo too, with 0, and lights the side it went to.
+    word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    const Side wrong = other(correctSide(word));
+    swipe(word, wrong);
+    for (int i = 0; i < 30 && !userInfo.comboShown; ++i) frames(1);
+    ASSERT_TRUE(userInfo.comboShown);
+    EXPECT_EQ(round()->leftGlow->isVisible(), wrong == Side::Left);
+    ASSERT_EQ(round()->comboDigits.size(), 1u);
+    EXPECT_TRUE(round()->comboDigits[0]->isFrameDisplayed(
+        cache.getSpriteFrameByName("cmbDigit0.PNG").get()));
+    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+}
+
+TEST_F(RoundPlay, TwoCorrectSortsEndingInOneFrameScoreTwiceButCountOnce) {
+    startLevel(1);
+    playUntilWords(2);
+    QDungDung* a = round()->fallingItems[0].get();
+    QDungDung* b = round()->fallingItems[1].get();
+    // Side by side at one height, so both flights end in the same frame.
+    b->setPosition(a->getPosition() + engine::Point(250, 0));
+    const Side sideA = correctSide(a), sideB = correctSide(b);
+    swipe(a, sideA);
+    swipe(b, sideB);
+    EXPECT_TRUE(a->flicked && b->flicked);
+    frames(20);
+    EXPECT_EQ(userInfo.score, 2u * 50u);
+    EXPECT_EQ(userInfo.combo, 2u);
+    EXPECT_EQ(round()->sortedCount, 1);
+    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+}
+
+TEST_F(RoundPlay, ThreeWrongSortsLightTheLampsInTurnAndLoseTheRound) {
+    startLevel(6);
+    waitForGreeting();
+    const std::array<bool, 3> expected[] = {
+        {true, false, false}, {true, false, true}, {true, true, true}};
+    for (int i = 0; i < 2; ++i) {
+        sortLowest(false);
+        EXPECT_EQ(lights(), expected[i]) << "after wrong sort " << i + 1;
+        EXPECT_EQ(childOfRound<ResurrectWin>(), nullptr);
+    }
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    swipe(word, other(correctSide(word)));
+    clearAudio();
+    while (userInfo.health > 0) frames(1);
+    // The frame step right after the judgement opens the lost window.
+    ResurrectWin* lost = childOfRound<ResurrectWin>();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getLocalZOrder(), 10000);
+    EXPECT_EQ(lights(), expected[2]);
+    EXPECT_TRUE(effectPlayed("gameOver.wav"));
+    EXPECT_FALSE(round()->getGameOverFlag());
+    EXPECT_FALSE(round()->isTouchEnabled());
+    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+
+    // Lost: the words stand still, and no second window comes.
+    std::vector<float> ys;
+    for (const auto& item : round()->fallingItems) ys.push_back(item->getPositionY());
+    frames(120);
+    ASSERT_EQ(static_cast<std::size_t>(itemCount()), ys.size());
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        EXPECT_FLOAT_EQ(round()->fallingItems[i]->getPositionY(), ys[i]);
+    EXPECT_EQ(shownOverRound<ResurrectWin>(), 1);
+    EXPECT_EQ(userInfo.health, 0);
+}
+
+TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
+    startLevel(2);
+    waitForGreeting();
+    sortLowest(true);  // a combo for the hit to reset
+    ASSERT_EQ(userInfo.combo, 1u);
+    clearAudio();
+    const std::uint64_t score = userInfo.score;
+    while (userInfo.health == 3) frames(1);
+    EXPECT_EQ(userInfo.health, 2);
+    EXPECT_EQ(userInfo.combo, 0u);
+    EXPECT_EQ(userInfo.score, score);
+    EXPECT_TRUE(effectPlayed("shitEnd.mp3"));
+    EXPECT_FALSE(effectPlayed("lose.wav"));
+    EXPECT_FALSE(round()->comboPicture->isVisible()) << "a hit is not judged";
+    EXPECT_EQ(lights(), (std::array<bool, 3>{true, false, false}));
+    // The hit word stopped above the figure's box and goes on the next frame.
+    const QDungDung* hit = round()->fallingItems[0].get();
+    EXPECT_TRUE(hit->landed);
+    EXPECT_FALSE(hit->isVisible());
+    EXPECT_LE(hit->getPositionY() - 34.f, 340.f);
+    frames(1);
+    EXPECT_NE(round()->fallingItems[0].get(), hit);
+
+    userInfo.health = 1;
+    clearAudio();
+    while (userInfo.health == 1) frames(1);
+    EXPECT_NE(childOfRound<ResurrectWin>(), nullptr);
+    EXPECT_TRUE(effectPlayed("gameOver.wav"));
+}
+
+TEST_F(RoundPlay, AFlyingWordNeverHitsTheFigure) {
+    startLevel(2);
+    waitForGreeting();
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    // Let it come down close to the figure, then send it across it.
+    while (word->getPositionY() > 420) frames(1);
+    swipe(word, correctSide(word));
+    frames(20);
+    EXPECT_EQ(userInfo.health, 3);
+    EXPECT_EQ(userInfo.combo, 1u);
+}
+
+TEST_F(RoundPlay, AFlatSwipeFliesHalfTheScreenSidewaysThenToTheLandingPointIn03Seconds) {
+    startLevel(8);
+    waitForGreeting();
+    // Held: the word leaves the round once judged.
+    engine::RefPtr<QDungDung> word = waitForWordOn(Side::Right);
+    ASSERT_NE(word, nullptr);
+    const float y0 = word->getPositionY();
+    const std::uint32_t combo = userInfo.combo;
+    swipe(word.get(), Side::Right);
+    float maxX = 0;
+    int framesToJudge = 0;
+    while (word->isVisible() && framesToJudge < 40) {
+        frames(1);
+        ++framesToJudge;
+        maxX = std::max(maxX, word->getPositionX());
+        if (word->isVisible()) {
+            EXPECT_GE(word->getPositionY(), 200.f);
+        }
+    }
+    EXPECT_EQ(framesToJudge, 18);    // 0.15 s + 0.15 s at 60 frames a second
+    EXPECT_NEAR(maxX, 640.f, 25.f);  // 320 + W/2 at the end of the first leg
+    EXPECT_FLOAT_EQ(word->getPositionX(), 580.f);
+    EXPECT_LT(word->getPositionY(), y0);
+    EXPECT_EQ(userInfo.lastSide, -1);  // shown and consumed by the frame step
+    EXPECT_EQ(userInfo.combo, combo + 1);
+}
+
+TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
+    startLevel(9);
+    waitForGreeting();
+    engine::RefPtr<QDungDung> word = waitForWord();  // held: judged, it leaves the round
+    ASSERT_NE(word, nullptr);
+    while (word->getPositionY() > 520) frames(1);
+    const engine::Point from = word->getPosition();
+    // Far below the bottom edge: the rise is clamped so the first leg ends at y 350.
+    game().down(from);
+    game().up(from + engine::Point(50, -600));
+    ASSERT_TRUE(word->flicked);
+    float minY = from.y, yAtRightmost = from.y, maxX = 0;
+    int frame = 0, rightmostFrame = 0;
+    while (word->isVisible()) {
+        frames(1);
+        ++frame;
+        if (!word->isVisible()) break;
+        minY = std::min(minY, word->getPositionY());
+        if (word->getPositionX() > maxX) {
+            maxX = word->getPositionX();
+            yAtRightmost = word->getPositionY();
+            rightmostFrame = frame;
+        }
+    }
+    EXPECT_GE(minY, 215.f);
+    // The horizontal part of the clamped leg is the word's own x (320); the
+    // leg ends at y 350, less what the word fell meanwhile (and the part of
+    // the second leg run in the same frame). Unclamped, it would head for y -7000.
+    EXPECT_NEAR(maxX, 640.f, 25.f);
+    EXPECT_NEAR(yAtRightmost, 350.f - 1.5f * static_cast<float>(rightmostFrame), 15.f);
+}
+
+TEST_F(RoundPlay, TheLaterOfTwoOverlappingWordsIsGrabbed) {
+    startLevel(4);
+    playUntilWords(2);
+    QDungDung* first = round()->fallingItems[0].get();
+    QDungDung* second = round()->fallingItems[1].get();
+    second->setPositionY(first->getPositionY() + 40);
+    game().down(first->getPosition() + engine::Point(0, 20));
+    EXPECT_EQ(pooSrpite, second);
+    game().up(first->getPosition() + engine::Point(200, 20));
+    EXPECT_TRUE(second->flicked);
+    EXPECT_FALSE(first->flicked);
+}
+
+TEST_F(RoundPlay, ATapKeepsTheGrabAndALaterSwipeFromEmptySpaceFlicksIt) {
+    startLevel(4);
+    waitForGreeting();
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    const engine::Point at = word->getPosition();  // a copy: the word falls on
+    game().tap(at);
+    EXPECT_FALSE(word->flicked);
+    EXPECT_EQ(pooSrpite, word);
+    game().down(engine::Point(100, 700));
+    game().up(engine::Point(300, 700));
+    EXPECT_TRUE(word->flicked);
+    EXPECT_EQ(pooSrpite, nullptr);
+    EXPECT_EQ(touchPoint.downPoint, engine::Point());
+    EXPECT_EQ(touchPoint.upPoint, engine::Point());
+}
+
+TEST_F(RoundPlay, ASwipeEndingInThePauseCornerDoesNothing) {
+    startLevel(4);
+    waitForGreeting();
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    game().down(word->getPosition());
+    game().up(engine::Point(600, 1100));
+    EXPECT_FALSE(word->flicked);
+    EXPECT_EQ(pooSrpite, word);  // still grabbed
+    EXPECT_EQ(round()->isGameState(), GAME_RUN);
+}
+
+TEST_F(RoundPlay, AWordThatHitTheFigureWhileGrabbedCannotBeFlicked) {
+    startLevel(4);
+    waitForGreeting();
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    while (word->getPositionY() > 380) frames(1);
+    game().down(word->getPosition());
+    while (!word->landed) frames(1);
+    game().up(word->getPosition() + engine::Point(200, 0));
+    EXPECT_FALSE(word->flicked);
+    EXPECT_EQ(userInfo.health, 2);
+}
+
+TEST_F(RoundPlay, TheFigureLooksUpEveryFiveSecondsAndTheMusicChangesEveryFifty) {
+    startLevel(1);
+    engine::Sprite* man = round()->manSprite;
+    engine::SpriteFrame* own = man->getSpriteFrame();
+    clearAudio();
+    frames(5 * 60 + 2);
+    EXPECT_NE(man->getSpriteFrame(), own) << "no newspaper look at 5 s";
+    frames(66);  // three pictures of 0.35 s
+    EXPECT_EQ(man->getSpriteFrame(), own);
+    userInfo.health = 3;
+    int plays = 0;
+    frames(45 * 60);
+    for (const engine::AudioEvent& e : audio())
+        if (e.call == engine::AudioCall::PlayMusic) ++plays;
+    EXPECT_EQ(plays, 1);
+    EXPECT_GE(moisc, 0);
+    EXPECT_LE(moisc, 2);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The round as a player sees it, written to build/<preset>/shots/ to look at:
+// the greeting, words falling, a combo with the side lit, the warning lights,
+// and the level-passed picture.
+
+#include "round/RoundDriver.h"
+
+namespace {
+
+using RoundShots = flow::RoundTest;
+
+TEST_F(RoundShots, GreetingWordsComboLightsAndPassed) {
+    startLevel(4);
+    frames(30);
+    shot("round-greeting");
+    EXPECT_TRUE(game().showsText("Ready Go!"));
+
+    waitForGreeting();
+    frames(400);
+    shot("round-words-falling");
+    EXPECT_GE(itemCount(), 3);
+
+    // A correct sort lights its side and shows the combo with its digits.
+    QDungDung* word = lowestWord();
+    ASSERT_NE(word, nullptr);
+    swipe(word, correctSide(word));
+    for (int i = 0; i < 30 && !userInfo.comboShown; ++i) frames(1);
+    ASSERT_TRUE(userInfo.comboShown);
+    shot("round-combo");
+    frames(60);
+
+    // Two wrong sorts light the left and the right lamp.
+    sortLowest(false);
+    sortLowest(false);
+    frames(2);
+    shot("round-lights");
+
+    userInfo.health = 3;
+    while (round()->sortedCount < 20 && !round()->levelPassed) sortLowest(true);
+    frames(3);
+    ASSERT_TRUE(round()->levelPassed);
+    shot("round-level-passed");
+}
+
+}  // namespace
