@@ -68,9 +68,18 @@ TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
 
 TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
     startLevel(0);
+    // A second round of the same level, counted from its first frame.
+    engine::Director::getInstance().replaceScene(GameFighting::scene());
+    GameFighting* previous = round();
+    int framesRun = 0;
+    while (round() == previous && framesRun < 60) {
+        frames(1);
+        ++framesRun;
+    }
+    ASSERT_NE(round(), previous);
+    framesRun = 1;  // the frame that swapped the scenes ran the round's first step
     EXPECT_EQ(round()->ruleLabel->getString(), "Fruit");
     EXPECT_EQ(userInfo.ruleId, 10);
-    int framesRun = 0;
     while (!GameFighting::m_Ready && framesRun < 240) {
         EXPECT_EQ(itemCount(), 0) << "a word fell during the greeting";
         frames(1);
@@ -78,7 +87,7 @@ TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
     }
     ASSERT_TRUE(GameFighting::m_Ready);
     // Scale 1 s, fade 1 s, wait 1 s, from the round's first frame.
-    EXPECT_NEAR(framesRun + 20, 180, 3);
+    EXPECT_NEAR(framesRun, 180, 1);
     EXPECT_FALSE(game().showsText("Ready Go!"));
     // The greeting ends in the frame's actions; the frame step that follows spawns.
     ASSERT_EQ(itemCount(), 1);

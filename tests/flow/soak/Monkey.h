@@ -21,6 +21,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 
 #include <cstdint>
 #include <fstream>
@@ -75,8 +76,11 @@ class Monkey {
             game_->tap(target());
             run(1 + below(20));
         } else if (roll < 65) {
-            // A flick across the middle of the field, to either side.
-            const engine::Point from(uniform(200, 440), uniform(350, 1000));
+            // A flick across the middle of the field, to either side, often
+            // from something on screen (a falling word, say).
+            const engine::Point from =
+                below(2) ? spriteTarget(engine::Point(uniform(200, 440), uniform(350, 1000)))
+                         : engine::Point(uniform(200, 440), uniform(350, 1000));
             const engine::Point to(below(2) ? uniform(0, 150) : uniform(490, 640),
                                    from.y + uniform(-200, 200));
             game_->swipe(from, to);
@@ -100,24 +104,41 @@ class Monkey {
         }
     }
 
-    // Mostly the centre of a button the player can see, else anywhere.
+    // Mostly the centre of a button the player can see, or of some picture
+    // (the map's lights and level buttons are pictures), else anywhere.
     engine::Point target() {
-        std::vector<engine::MenuItem*> items;
+        std::vector<engine::Node*> items, sprites;
         if (engine::Scene* scene = engine::Director::getInstance().getRunningScene())
-            collect(scene, items);
-        if (!items.empty() && below(100) < 70) {
-            engine::MenuItem* item = items[static_cast<std::size_t>(below(int(items.size())))];
-            const engine::Size& s = item->getContentSize();
-            return item->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2));
-        }
+            collect(scene, items, sprites);
+        const int roll = below(100);
+        if (!items.empty() && roll < 55)
+            return centreOf(items[static_cast<std::size_t>(below(int(items.size())))]);
+        if (!sprites.empty() && roll < 85)
+            return centreOf(sprites[static_cast<std::size_t>(below(int(sprites.size())))]);
         return engine::Point(uniform(0, 640), uniform(0, 1136));
     }
-    static void collect(engine::Node* node, std::vector<engine::MenuItem*>& out) {
+    engine::Point spriteTarget(const engine::Point& otherwise) {
+        std::vector<engine::Node*> items, sprites;
+        if (engine::Scene* scene = engine::Director::getInstance().getRunningScene())
+            collect(scene, items, sprites);
+        if (sprites.empty()) return otherwise;
+        return centreOf(sprites[static_cast<std::size_t>(below(int(sprites.size())))]);
+    }
+    static engine::Point centreOf(engine::Node* node) {
+        const engine::Size& s = node->getContentSize();
+        return node->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2));
+    }
+    static void collect(engine::Node* node, std::vector<engine::Node*>& items,
+                        std::vector<engine::Node*>& sprites) {
         if (!node->isVisible()) return;
         if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
-            if (item->isEnabled()) out.push_back(item);
+            if (item->isEnabled()) items.push_back(item);
+            return;  // its images are the item itself
         }
-        for (const auto& child : node->getChildren()) collect(child.get(), out);
+        if (dynamic_cast<engine::Sprite*>(node) && node->getContentSize().width < 600) {
+            sprites.push_back(node);
+        }
+        for (const auto& child : node->getChildren()) collect(child.get(), items, sprites);
     }
 
     void run(int n) {

@@ -27,9 +27,10 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
     const soak::MonkeyReport report = monkey.play(framesPerSeed());
     EXPECT_EQ(report.breach, "") << "seed " << GetParam();
     EXPECT_GE(report.frames, framesPerSeed());
-    // The session must have got somewhere: past the logo, onto the map.
-    EXPECT_TRUE(report.screens.count("menu")) << "seed " << GetParam();
-    EXPECT_TRUE(report.screens.count("map")) << "seed " << GetParam();
+    // The session must have got somewhere: past the logo, onto the map, into a round.
+    for (const char* screen : {"menu", "map", "round"})
+        EXPECT_TRUE(report.screens.count(screen))
+            << "seed " << GetParam() << " never saw the " << screen;
     std::string seen;
     for (const std::string& s : report.screens) seen += s + "; ";
     RecordProperty("screens", seen);
@@ -37,6 +38,8 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
     RecordProperty("max_nodes", report.maxNodes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+// Seeds whose sessions reach a round within their frames, so every rule is
+// also checked over the round and its windows.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(2u, 3u, 4u, 5u, 7u));
 
 }  // namespace

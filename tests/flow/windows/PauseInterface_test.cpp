@@ -76,6 +76,9 @@ TEST_F(PauseWindow, PlayOnHidesTheWindowForGoodAndAsksTheRoundToResume) {
     EXPECT_EQ(screen<GameFighting>(), round);
 
     // The hidden window answers nothing: its buttons and its touch are gone.
+    // (The resumed round claims every touch; it steps aside so the probe
+    // below it can tell whether a press got past the window.)
+    round->setTouchEnabled(false);
     GameFighting::m_winPshow = 0;
     for (Spot spot : {kPlayOn, kAgain, kEmpty}) {
         press(spot);
