@@ -1,0 +1,99 @@
+// A long session of the random player over every screen: the same rules as
+// the soak tests after every frame, and the resident size sampled when the
+// session starts (after launch and a first stretch of play) and when it ends.
+
+#include "shell/AppDelegate.h"
+#include "soak/Monkey.h"
+#include <unistd.h>
+
+#include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// "VmRSS" or "VmHWM" of this process, in kB.
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == std::string(field) + ":") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+struct Game {
+    std::unique_ptr<engine::Headless> headless;
+    std::unique_ptr<AppDelegate> app;
+    engine::Headless* start() {
+        headless.reset();
+        app.reset();
+        headless = std::make_unique<engine::Headless>();
+        app = std::make_unique<AppDelegate>();
+        return headless->start(app.get()) ? headless.get() : nullptr;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const auto seed = static_cast<std::uint32_t>(argc > 2 ? std::atol(argv[2]) : 2);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sortfall-monkey-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::setLogToStderr(false);
+    engine::FileUtils::getInstance().setSearchPaths({SORTFALL_BUILT_RESOURCES "/"});
+    engine::FileUtils::getInstance().setWritablePath(dir.string() + "/");
+    engine::UserDefault::getInstance().reset();
+
+    Game game;
+    engine::Headless* headless = game.start();
+    if (headless == nullptr) {
+        std::fprintf(stderr, "monkey_soak: the game did not start\n");
+        return 1;
+    }
+    const std::string save = dir.string() + "/game.db";
+    soak::Monkey warmUp(seed + 1000, headless, save, [&] { return headless = game.start(); });
+    warmUp.play(20000);
+    const long rssStart = statusKb("VmRSS");
+    const auto begun = std::chrono::steady_clock::now();
+    soak::Monkey monkey(seed, headless, save, [&] { return headless = game.start(); });
+    const soak::MonkeyReport report = monkey.play(frames);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    const long rssEnd = statusKb("VmRSS");
+
+    std::string screens;
+    for (const std::string& s : report.screens) screens += s + "; ";
+    std::printf("frames %ld in %.1f s (%.1f us a frame), %ld actions, %ld relaunches\n",
+                report.frames, seconds, 1e6 * seconds / double(report.frames), report.actions,
+                report.relaunches);
+    std::printf("screens: %s\n", screens.c_str());
+    std::printf("most nodes on a frame: %d\n", report.maxNodes);
+    std::printf(
+        "resident: %.1f MB at the start, %.1f MB at the end (growth %+.2f MB), peak %.1f MB\n",
+        rssStart / 1024.0, rssEnd / 1024.0, (rssEnd - rssStart) / 1024.0,
+        statusKb("VmHWM") / 1024.0);
+    std::printf("rules: %s\n",
+                report.breach.empty() ? "held on every frame" : report.breach.c_str());
+    game.headless.reset();
+    game.app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return report.breach.empty() ? 0 : 1;
+}
