@@ -53,6 +53,9 @@ struct Game {
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
     const auto seed = static_cast<std::uint32_t>(argc > 2 ? std::atol(argv[2]) : 2);
+    // Long enough to have opened every screen once, so the caches of pictures
+    // and sounds are full before the start is sampled.
+    const long warmUpFrames = argc > 3 ? std::atol(argv[3]) : 200000;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("sortfall-monkey-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     }
     const std::string save = dir.string() + "/game.db";
     soak::Monkey warmUp(seed + 1000, headless, save, [&] { return headless = game.start(); });
-    warmUp.play(20000);
+    warmUp.play(warmUpFrames);
     const long rssStart = statusKb("VmRSS");
     const auto begun = std::chrono::steady_clock::now();
     soak::Monkey monkey(seed, headless, save, [&] { return headless = game.start(); });
