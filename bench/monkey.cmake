@@ -1,7 +1,8 @@
 # The random player of the soak tests for a long session, with the resident
 # size at its start and end.
-#   monkey_soak [FRAMES] [SEED] [WARMUP]   default a million frames, seed 2,
-#                                           after 200 000 frames of warm-up
+#   monkey_soak [FRAMES] [SEED] [WARMUP]   default a million frames, seed 2, after
+#                                           a warm-up that opens every screen once
+#                                           (at most WARMUP frames, 2 000 000)
 add_executable(monkey_soak ${CMAKE_CURRENT_LIST_DIR}/monkey_soak.cpp)
 target_compile_options(monkey_soak PRIVATE ${SORTFALL_WARNINGS})
 target_include_directories(monkey_soak PRIVATE "${CMAKE_SOURCE_DIR}/tests/flow")

@@ -6,6 +6,7 @@
 // The same seed gives the same session.
 
 #include "BuildSettings.h"
+#include "map/SelectLvWin.h"
 #include "map/smallLevelScene.h"
 #include "profile/SaveRecord.h"
 #include "round/GameFighting.h"
@@ -13,7 +14,11 @@
 #include "shell/FirstInerface.h"
 #include "shell/LOGO.h"
 #include "shell/shitKeypadDelegate.h"
+#include "shop/MallScene.h"
+#include "windows/HelpWin.h"
 #include "windows/PauseInterface.h"
+#include "windows/ResurrectWin.h"
+#include "windows/SucessWin.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -177,6 +182,11 @@ class Monkey {
         if (shown && dynamic_cast<shitKeypadDelegate*>(node)) ++c.visibleExit;
         if (shown && dynamic_cast<PauseInterface*>(node)) c.seen.insert("pause window");
         if (shown && dynamic_cast<shitKeypadDelegate*>(node)) c.seen.insert("exit dialog");
+        if (shown && dynamic_cast<ResurrectWin*>(node)) c.seen.insert("lost window");
+        if (shown && dynamic_cast<SucessWin*>(node)) c.seen.insert("success window");
+        if (shown && dynamic_cast<HelpWin*>(node)) c.seen.insert("help");
+        if (shown && dynamic_cast<MallScene*>(node)) c.seen.insert("shop");
+        if (shown && dynamic_cast<SelectLvWin*>(node)) c.seen.insert("level selection");
         for (const auto& child : node->getChildren()) count(child.get(), shown, c);
     }
 
