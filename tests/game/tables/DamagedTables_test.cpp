@@ -3,7 +3,7 @@
 // recovery or short of rows, and a refused file always named. The shipped
 // tables are cut at every 16-byte boundary.
 
-#include "GameTestUtil.h"
+#include "TableTest.h"
 #include "profile/Player.h"
 #include "tables/NodeCur.h"
 #include "tables/PropsInfo.h"
@@ -27,16 +27,11 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-class DamagedTablesTest : public gametest::DataTest {
+class DamagedTablesTest : public gametest::TableTest {
   protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        xml = std::make_unique<XmlManager>(gametest::tableKey());
-    }
     void TearDown() override {
-        xml.reset();
         engine::setLogStderrLevel(engine::LogLevel::Warning);
-        DataTest::TearDown();
+        TableTest::TearDown();
     }
 
     // The RECORD rows a loader walks in the current file.
@@ -64,8 +59,6 @@ class DamagedTablesTest : public gametest::DataTest {
                     std::size_t size) {
         gametest::writeBytes(resDir() + relative, bytes.data(), size);
     }
-
-    std::unique_ptr<XmlManager> xml;
 };
 
 // What a player's terminal shows for one damaged file: libxml2's first
