@@ -61,31 +61,48 @@ class DamagedTablesTest : public gametest::TableTest {
     }
 };
 
-// What a player's terminal shows for one damaged file: libxml2's first
-// complaint as one line and the damage line, nothing raw and no debug lines.
+// What a player's terminal shows for a bad file: libxml2's first complaint as
+// one line naming the file, the damage line when rows were kept, nothing raw
+// and none of the debug lines of the load.
 TEST_F(DamagedTablesTest, TerminalShowsOneComplaintAndTheDamageLine) {
-    writeResource("data/t.xml",
-                  "<?xml version=\"1.0\"?>\n<RECORDS>\n"
-                  "<RECORD><v>1</v></RECORD>\n"
-                  "<RECORD><v>2</w></RECORD>\n"
-                  "<RECORD><v>3</v></RECORD>\n"
-                  "</RECORDS>\n");
-    engine::setLogToStderr(true);
-    engine::setLogStderrLevel(engine::LogLevel::Warning);
-    testing::internal::CaptureStderr();
-    xml->loadXml("data/t.xml", false);
-    const std::size_t rows = walkedRows();
-    const std::vector<std::string> shown = splitLines(testing::internal::GetCapturedStderr());
-    engine::setLogToStderr(false);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* where;  // the line libxml2 names
+        bool kept;
+    } cases[] = {
+        {"tag mismatch",
+         "<?xml version=\"1.0\"?>\n<RECORDS>\n<RECORD><v>1</v></RECORD>\n"
+         "<RECORD><v>2</w></RECORD>\n<RECORD><v>3</v></RECORD>\n</RECORDS>\n",
+         "(line 4)", true},
+        {"no root", "<?xml version=\"1.0\"?>\n\n", "(line 3)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeResource("data/t.xml", c.text);
+        clearLines();
+        engine::setLogToStderr(true);
+        engine::setLogStderrLevel(engine::LogLevel::Warning);
+        testing::internal::CaptureStderr();
+        xml->loadXml("data/t.xml", false);
+        const std::size_t rows = walkedRows();
+        const std::vector<std::string> shown = splitLines(testing::internal::GetCapturedStderr());
+        engine::setLogToStderr(false);
 
-    ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(shown);
-    EXPECT_TRUE(startsWith(shown[0], "data/t.xml: ")) << shown[0];
-    EXPECT_NE(shown[0].find("(line 4)"), std::string::npos) << shown[0];
-    EXPECT_EQ(shown[1], "damaged table data/t.xml: " + std::to_string(rows) + " rows read");
-    EXPECT_GE(rows, 1u);
-    EXPECT_FALSE(xml->lastLoadSound());
-    // The debug lines of the load are still in the log.
-    EXPECT_EQ(count("open xml file :data/t.xml"), 1);
+        ASSERT_EQ(shown.size(), c.kept ? 2u : 1u) << testing::PrintToString(shown);
+        EXPECT_TRUE(startsWith(shown[0], "data/t.xml: ")) << shown[0];
+        EXPECT_NE(shown[0].find(c.where), std::string::npos) << shown[0];
+        if (c.kept) {
+            EXPECT_EQ(shown[1], "damaged table data/t.xml: " + std::to_string(rows) + " rows read");
+            EXPECT_GE(rows, 1u);
+        }
+        EXPECT_FALSE(xml->lastLoadSound());
+        // The debug lines of the load are still in the log.
+        EXPECT_EQ(count("open xml file :data/t.xml"), 1);
+        if (!c.kept) {
+            EXPECT_TRUE(logged("xml not parsed successfully") || logged("empty xml file"));
+        }
+    }
 }
 
 TEST_F(DamagedTablesTest, EachKindOfDamageHasItsLines) {
