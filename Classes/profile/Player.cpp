@@ -4,6 +4,7 @@
 #include "profile/SaveCrypt.h"
 #include "profile/SaveRecord.h"
 #include "tables/NodeCur.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,6 +97,13 @@ void Player::newPlayer() {
             cur.getInt("num", num);
             cur.nextNode();
             addProps(static_cast<unsigned>(typeId), static_cast<unsigned>(num));
+        }
+        // The stock stays what could be read, but a profile made from a
+        // damaged or missing table is never saved without a word.
+        if (!xml->lastLoadSound()) {
+            engine::logWarning(
+                "a new player starts from a damaged data/begeingprop.xml: %u pass cards",
+                getPropsNum(kPassCardId));
         }
     }
     engine::logDebug("New a new game db @ Player::newPlayer");

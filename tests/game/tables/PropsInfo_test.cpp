@@ -2,7 +2,7 @@
 
 #include "tables/PropsInfo.h"
 
-#include "GameTestUtil.h"
+#include "TableTest.h"
 #include "tables/XmlManager.h"
 
 #include "engine/Clock.h"
@@ -13,18 +13,7 @@
 
 namespace {
 
-class PropsInfoTest : public gametest::DataTest {
-  protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        xml = std::make_unique<XmlManager>(gametest::tableKey());
-    }
-    void TearDown() override {
-        xml.reset();
-        DataTest::TearDown();
-    }
-    std::unique_ptr<XmlManager> xml;
-};
+using PropsInfoTest = gametest::TableTest;
 
 TEST_F(PropsInfoTest, FirstMatchingRowAnswers) {
     writeEncrypted(

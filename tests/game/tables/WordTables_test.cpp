@@ -1,7 +1,7 @@
 // The word tables: how the six files make two sets, how words are drawn, and
 // what an index outside the tables answers.
 
-#include "GameTestUtil.h"
+#include "TableTest.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/XmlManager.h"
 
@@ -34,19 +34,16 @@ std::string levelRows(int count, const std::string& prefix) {
     return gametest::records(rows);
 }
 
-class WordTablesTest : public gametest::DataTest {
+class WordTablesTest : public gametest::TableTest {
   protected:
     void SetUp() override {
-        DataTest::SetUp();
-        xml = std::make_unique<XmlManager>(gametest::tableKey());
+        TableTest::SetUp();
         words = std::make_unique<LoadWordModleXML>();
     }
     void TearDown() override {
         words.reset();
-        xml.reset();
-        DataTest::TearDown();
+        TableTest::TearDown();
     }
-    std::unique_ptr<XmlManager> xml;
     std::unique_ptr<LoadWordModleXML> words;
 };
 

@@ -2,7 +2,7 @@
 
 #include "tables/XmlManager.h"
 
-#include "GameTestUtil.h"
+#include "TableTest.h"
 #include "tables/NodeCur.h"
 
 #include <string>
@@ -10,17 +10,8 @@
 
 namespace {
 
-class XmlManagerTest : public gametest::DataTest {
+class XmlManagerTest : public gametest::TableTest {
   protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        xml = std::make_unique<XmlManager>(gametest::tableKey());
-    }
-    void TearDown() override {
-        xml.reset();
-        DataTest::TearDown();
-    }
-
     // The value of `column` in every row of the current file.
     std::vector<std::string> column(const char* name) {
         std::vector<std::string> out;
@@ -33,8 +24,6 @@ class XmlManagerTest : public gametest::DataTest {
         }
         return out;
     }
-
-    std::unique_ptr<XmlManager> xml;
 };
 
 TEST_F(XmlManagerTest, ReadsEncryptedAndPlainFiles) {
