@@ -168,6 +168,12 @@ void XmlManager::getXmlStr(std::string& out, bool decrypt) {
         refuse("xml file %s is not a sound encrypted table (%zu bytes)", name(), bytes.size());
         return;
     }
+    // A file cut short can still decrypt, by chance of its random mask, to a
+    // sound-looking but empty text.
+    if (length == 0) {
+        refuse("table %s decrypts to no text", name());
+        return;
+    }
     out.assign(reinterpret_cast<const char*>(text.data()), length);
 }
 

@@ -199,6 +199,16 @@ TEST_F(DamagedTablesTest, EncryptedTableThatCannotBeDecryptedIsNamedOnce) {
                   "xml file data/e.xml is not a sound encrypted table (40 bytes)"}));
 }
 
+// A file cut to its first block can decrypt, by chance of its random mask, to
+// no text at all; that is named too.
+TEST_F(DamagedTablesTest, EncryptedTableWithNoTextIsNamed) {
+    writeEncrypted("data/e.xml", "");
+    xml->loadXml("data/e.xml");
+    EXPECT_EQ(xml->getNode(), nullptr);
+    EXPECT_EQ(linesNaming("data/e.xml"),
+              (std::vector<std::string>{"table data/e.xml decrypts to no text"}));
+}
+
 // A new player made from a damaged or missing stock table keeps what could be
 // read, and the log says so before the profile is ever saved.
 TEST_F(DamagedTablesTest, NewPlayerFromADamagedStockIsSaidOutLoud) {
