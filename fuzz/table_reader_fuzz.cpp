@@ -30,7 +30,7 @@ XmlManager& manager() {
 }
 
 void walk(XmlManager& xml) {
-    NodeCur cur(xml.getNode());
+    NodeCur cur(xml.currentNode());
     int rows = 0;
     while (cur.getNode() != nullptr && rows < 100000) {
         for (const char* column : {"typeid", "lv", "useTime", "cost", "typeId", "num", "smallNum",

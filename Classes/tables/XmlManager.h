@@ -38,6 +38,9 @@ class XmlManager : public Singleton<XmlManager> {
     // The RECORDS node of the current file; null when none was named or it
     // cannot be parsed (after one more attempt with decryption on).
     xmlNodePtr getNode();
+    // The RECORDS node of the text parsed last, as it is: no second attempt,
+    // and it serves text parsed from memory, which names no file.
+    xmlNodePtr currentNode() const { return current_; }
 
     const std::string& path() const { return path_; }
 
