@@ -55,11 +55,7 @@ engine::RefPtr<smallLevelScene> smallLevelScene::create() {
 }
 
 engine::RefPtr<engine::Scene> smallLevelScene::scene() {
-    engine::RefPtr<smallLevelScene> layer = create();
-    if (!layer) return nullptr;
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(create());
 }
 
 int smallLevelScene::readReachedLevel(const char* key) {

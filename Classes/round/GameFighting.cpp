@@ -64,11 +64,7 @@ engine::RefPtr<GameFighting> GameFighting::create() {
 }
 
 engine::RefPtr<engine::Scene> GameFighting::scene() {
-    engine::RefPtr<GameFighting> layer = create();
-    if (!layer) return nullptr;
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(create());
 }
 
 GameFighting::~GameFighting() {

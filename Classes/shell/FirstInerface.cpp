@@ -36,11 +36,7 @@ engine::RefPtr<FirstInerface> FirstInerface::create() {
 }
 
 engine::RefPtr<engine::Scene> FirstInerface::scene() {
-    engine::RefPtr<FirstInerface> layer = create();
-    if (!layer) return nullptr;
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(create());
 }
 
 bool FirstInerface::init() {

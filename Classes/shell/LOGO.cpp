@@ -21,11 +21,7 @@ engine::RefPtr<LOGO> LOGO::create() {
 }
 
 engine::RefPtr<engine::Scene> LOGO::scene() {
-    engine::RefPtr<LOGO> layer = create();
-    if (!layer) return nullptr;
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(create());
 }
 
 bool LOGO::init() {

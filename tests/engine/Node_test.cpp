@@ -117,6 +117,15 @@ TEST_F(NodeTest, ReorderingMovesAChildBehindItsNewZPeers) {
     EXPECT_EQ(a->getLocalZOrder(), 1);
 }
 
+TEST_F(NodeTest, SceneWithAScreenHoldsItAndAFailedScreenGivesNoScene) {
+    RefPtr<Layer> screen = Layer::create();
+    RefPtr<Scene> scene = Scene::createWith(screen);
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->getChildrenCount(), 1);
+    EXPECT_EQ(scene->getChildren()[0].get(), screen.get());
+    EXPECT_FALSE(Scene::createWith(nullptr));
+}
+
 TEST_F(NodeTest, FindAndRemoveByTag) {
     auto parent = Node::create();
     parent->addChild(Node::create(), 0, 55);

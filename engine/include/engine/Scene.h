@@ -9,6 +9,9 @@ namespace engine {
 class Scene : public Node {
   public:
     static RefPtr<Scene> create();
+    // A new scene holding `root` (a screen's layer); null when `root` is null,
+    // so a screen whose set-up failed gives no scene either.
+    static RefPtr<Scene> createWith(RefPtr<Node> root);
     bool init() override;
 };
 
