@@ -4,11 +4,19 @@
 // highlight, and the button menu.
 //   RoundDraw    draws that frame offscreen (Headless::render)
 //   RoundRawSdl  draws the same textures at the same places with plain SDL on
-//                a surface of the same size: a clear, then every quad blended
+//                a surface of the same size, as a naive program would: a
+//                clear, then every quad blended with its opacity as alpha
+//                modulation; a label is its text rendered white and tinted
+//                with the label's colour by colour modulation (the engine
+//                draws the text in its colour instead)
+//   RoundRawSdlUntinted  the same, but the labels are the engine's own
+//                coloured text, drawn without colour modulation: a stricter
+//                floor than the naive drawing
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
 // With --logic-frames N the program only plays N frames of the round, for
-// counting instructions with callgrind.
+// counting instructions with callgrind. ROUND_BENCH_LIST=1 lists the quads
+// of the frame on standard error.
 
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
@@ -46,6 +54,9 @@ struct Quad {
     Texture* texture;
     SDL_Rect src;
     SDL_FRect dst;
+    std::uint8_t opacity;
+    Color3B tint;  // what the naive side modulates with
+    bool text;
 };
 
 // What the engine draws, as SDL pixel rectangles (fully transparent parts are
@@ -53,13 +64,18 @@ struct Quad {
 class Recorder : public Renderer {
   public:
     void drawTexture(Texture& t, const Rect& src, bool, const Rect& dest, const AffineTransform& m,
-                     std::uint8_t opacity, Color3B) override {
+                     std::uint8_t opacity, Color3B tint) override {
         if (opacity == 0) return;
         Rect world = m.apply(dest);
+        // A label's colour is in its text's pixels; the naive side tints.
+        const bool text = t.impl().source == Texture::Impl::Source::Text;
         quads.push_back(
             {&t,
              {int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)},
-             {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height}});
+             {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height},
+             opacity,
+             text ? t.impl().text.colour : tint,
+             text});
     }
     void fillRect(const Rect&, Color4B) override {}
     std::vector<Quad> quads;
@@ -119,6 +135,22 @@ struct Fixture {
         Recorder recorder;
         Director::getInstance().drawScene(recorder);
         quads = recorder.quads;
+        // The naive side's labels: the same text, white.
+        for (const Quad& q : quads) {
+            if (!q.text) continue;
+            TextDefinition white = q.texture->impl().text;
+            white.colour = Color3B();
+            whiteText[q.texture] = Texture::createFromText(white);
+        }
+        if (std::getenv("ROUND_BENCH_LIST"))
+            for (const Quad& q : quads)
+                std::fprintf(stderr,
+                             "%s %dx%d, part %d,%d %dx%d at %.1f,%.1f %.1fx%.1f, opacity %d, "
+                             "naive tint %d,%d,%d%s\n",
+                             q.text ? "text" : "picture", q.texture->pixelsWide(),
+                             q.texture->pixelsHigh(), q.src.x, q.src.y, q.src.w, q.src.h, q.dst.x,
+                             q.dst.y, q.dst.w, q.dst.h, q.opacity, q.tint.r, q.tint.g, q.tint.b,
+                             q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
     }
@@ -137,6 +169,7 @@ struct Fixture {
     bool ok = false;
     GameFighting* round = nullptr;
     std::vector<Quad> quads;
+    std::map<Texture*, RefPtr<Texture>> whiteText;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* raw = nullptr;
 };
@@ -157,7 +190,9 @@ void RoundDraw(benchmark::State& state) {
     if (const char* shot = std::getenv("ROUND_BENCH_SHOT")) f.headless.screenshot(shot);
 }
 
-void RoundRawSdl(benchmark::State& state) {
+// The naive drawing; `tinted`: the labels white and colour-modulated, else
+// the engine's own coloured text unmodulated.
+void rawSdl(benchmark::State& state, bool tinted) {
     Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("the round did not start");
@@ -165,18 +200,38 @@ void RoundRawSdl(benchmark::State& state) {
     }
     std::vector<SDL_Texture*> textures;
     for (Quad& q : f.quads) {
-        SDL_Texture* t = q.texture->impl().textureFor(f.raw);
+        Texture* source = q.text && tinted ? f.whiteText[q.texture].get() : q.texture;
+        SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.raw) : nullptr;
+        if (t == nullptr) {
+            state.SkipWithError("a texture could not be uploaded");
+            return;
+        }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures.push_back(t);
     }
     for (auto _ : state) {
         SDL_SetRenderDrawColor(f.raw, 0, 0, 0, 255);
         SDL_RenderClear(f.raw);
-        for (std::size_t i = 0; i < f.quads.size(); ++i)
-            SDL_RenderCopyF(f.raw, textures[i], &f.quads[i].src, &f.quads[i].dst);
+        for (std::size_t i = 0; i < f.quads.size(); ++i) {
+            const Quad& q = f.quads[i];
+            if (tinted)
+                SDL_SetTextureColorMod(textures[i], q.tint.r, q.tint.g, q.tint.b);
+            else
+                SDL_SetTextureColorMod(textures[i], 255, 255, 255);
+            SDL_SetTextureAlphaMod(textures[i], q.opacity);
+            SDL_RenderCopyF(f.raw, textures[i], &q.src, &q.dst);
+        }
         SDL_RenderPresent(f.raw);
     }
     state.counters["quads"] = double(f.quads.size());
+}
+
+void RoundRawSdl(benchmark::State& state) {
+    rawSdl(state, true);
+}
+
+void RoundRawSdlUntinted(benchmark::State& state) {
+    rawSdl(state, false);
 }
 
 void RoundStep(benchmark::State& state) {
@@ -206,6 +261,7 @@ void RoundStep(benchmark::State& state) {
 
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundRawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RoundRawSdlUntinted)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -248,10 +304,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl");
+    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl"),
+                 untinted = reporter.median("RoundRawSdlUntinted");
     if (draw > 0 && raw > 0)
         std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 0.5)\n", draw,
                     raw, draw / raw);
+    if (draw > 0 && untinted > 0)
+        std::printf("against raw SDL with the labels' colour in their pixels %.0f us: ratio %.3f\n",
+                    untinted, draw / untinted);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
 // Memory after visiting every screen: the game launched headless (as the
 // desktop program runs it, with a fresh data folder), then each screen made
 // through its factory and run for a while, the windows over the screens they
-// belong to, every one drawn. Prints the resident size after each visit and
-// the peak (VmHWM) at the end. Goal: a peak of 60 MB or less.
+// belong to (the exit dialog and the pause window opened by the back key, the
+// second-season notice by the map itself, the first round's guide closed and
+// the round played until its words fall), every one drawn. Prints the resident size after each
+// visit and the peak (VmHWM) at the end. Goal: a peak of 60 MB or less.
 //   soak_bench [FRAMES_PER_SCREEN]
 
 #include "map/SelectLvWin.h"
@@ -11,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FirstInerface.h"
 #include "shell/LOGO.h"
+#include "shell/shitKeypadDelegate.h"
 #include "shop/BasketLayer.h"
 #include "shop/MallScene.h"
 #include "windows/FinalWin.h"
@@ -55,8 +58,30 @@ double statusMb(const std::string& field) {
 struct Visit {
     const char* name;
     std::function<engine::RefPtr<engine::Scene>()> scene;  // null: a window over the last scene
-    std::function<engine::RefPtr<engine::Node>()> window;
+    std::function<engine::RefPtr<engine::Node>()> window;  // null: `act` opens it
+    // On the scene's layer; false when the screen did not open.
+    std::function<bool(engine::Headless&, engine::Node&)> act = nullptr;
 };
+
+// A visible node of type T under `node`, or null.
+template <class T>
+T* shown(const engine::Node& node) {
+    for (const auto& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        if (T* found = shown<T>(*child)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::function<bool(engine::Headless&, engine::Node&)> backKeyOpens() {
+    return [](engine::Headless& headless, engine::Node&) {
+        headless.back();
+        headless.frames(1);
+        return shown<T>(*engine::Director::getInstance().getRunningScene()) != nullptr;
+    };
+}
 
 template <class T>
 std::function<engine::RefPtr<engine::Node>()> window() {
@@ -80,6 +105,13 @@ int main(int argc, char** argv) {
     const std::vector<Visit> visits = {
         {"LOGO", [] { return LOGO::scene(); }, nullptr},
         {"FirstInerface", [] { return FirstInerface::scene(); }, nullptr},
+        {"  exit dialog", nullptr, nullptr, backKeyOpens<shitKeypadDelegate>()},
+        {"  exit dialog, no", nullptr, nullptr,
+         [](engine::Headless&, engine::Node& layer) {
+             auto* dialog = shown<shitKeypadDelegate>(layer);
+             if (dialog != nullptr) dialog->menuNoCallback();  // a player taps "no"
+             return dialog != nullptr;
+         }},
         {"  HelpWin", nullptr, window<HelpWin>()},
         {"  MallScene", nullptr, window<MallScene>()},
         {"  BasketLayer", nullptr, window<BasketLayer>()},
@@ -88,9 +120,28 @@ int main(int argc, char** argv) {
          [] { return engine::RefPtr<engine::Node>(SelectLvWin::create(0)); }},
         {"  SelectLvWin 7", nullptr,
          [] { return engine::RefPtr<engine::Node>(SelectLvWin::create(7)); }},
+        {"  season notice", nullptr, nullptr,
+         [](engine::Headless&, engine::Node& layer) {
+             auto* map = dynamic_cast<smallLevelScene*>(&layer);
+             if (map == nullptr) return false;
+             map->SecondSeason();
+             return map->getChildByTag(smallLevelScene::kNoticeTag) != nullptr;
+         }},
         {"  FinalWin", nullptr, window<FinalWin>()},
         {"GameFighting", [] { return GameFighting::scene(); }, nullptr},
-        {"  PauseInterface", nullptr, window<PauseInterface>()},
+        {"  words falling", nullptr, nullptr,
+         [](engine::Headless& headless, engine::Node& layer) {
+             auto* round = dynamic_cast<GameFighting*>(&layer);
+             if (round == nullptr) return false;
+             // A fresh profile's first round opens with the guide: close it.
+             for (const auto& child : round->getChildren())
+                 if (auto* guide = dynamic_cast<HelpWin*>(child.get()); guide && guide->isVisible())
+                     guide->closeSwitch();
+             for (int i = 0; i < 1200 && round && round->fallingItems.size() < 3; ++i)
+                 headless.frames(1);
+             return round != nullptr && round->fallingItems.size() >= 3;
+         }},
+        {"  PauseInterface", nullptr, nullptr, backKeyOpens<PauseInterface>()},
         {"  ResurrectWin", nullptr, window<ResurrectWin>()},
         {"  SucessWin", nullptr, window<SucessWin>()},
     };
@@ -111,7 +162,12 @@ int main(int argc, char** argv) {
                     engine::RefPtr<engine::Scene> scene = v.scene();
                     if (scene) director.replaceScene(scene);
                 } else if (engine::Scene* running = director.getRunningScene()) {
-                    if (engine::RefPtr<engine::Node> w = v.window()) running->addChild(w, 100000);
+                    if (v.act && (running->getChildren().empty() ||
+                                  !v.act(headless, *running->getChildren().at(0))))
+                        std::printf("%-18s did not open\n", v.name);
+                    else if (v.window)
+                        if (engine::RefPtr<engine::Node> w = v.window())
+                            running->addChild(w, 100000);
                 }
                 headless.frames(frames);
                 std::printf("%-18s %6.1f MB resident\n", v.name, statusMb("VmRSS"));

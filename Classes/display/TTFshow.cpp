@@ -3,10 +3,9 @@
 namespace {
 engine::RefPtr<engine::LabelTTF> makeLabel(const std::string& text, const engine::Size& box,
                                            const engine::Color3B& colour) {
-    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
-        text, "Arial", 35, box, engine::TextHAlign::Center, engine::TextVAlign::Center);
-    if (label) label->setColor(colour);
-    return label;
+    // Made in its colour: the text is rendered once.
+    return engine::LabelTTF::create(text, "Arial", 35, box, engine::TextHAlign::Center,
+                                    engine::TextVAlign::Center, colour);
 }
 }  // namespace
 

@@ -128,7 +128,8 @@ std::string FileUtils::getWritablePath() const {
     std::error_code ec;
     std::filesystem::create_directories(writablePath_, ec);
     if (ec)
-        log("cannot create the data folder %s: %s", writablePath_.c_str(), ec.message().c_str());
+        logError("cannot create the data folder %s: %s", writablePath_.c_str(),
+                 ec.message().c_str());
     return writablePath_;
 }
 

@@ -13,8 +13,10 @@ LabelTTF::LabelTTF() {
 }
 
 RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fontName,
-                                  float fontSize, const Size& box, TextHAlign h, TextVAlign v) {
+                                  float fontSize, const Size& box, TextHAlign h, TextVAlign v,
+                                  const Color3B& colour) {
     RefPtr<LabelTTF> l(new LabelTTF());
+    l->Node::setColor(colour);  // drawn in its colour from the start
     l->def_.text = text;
     l->def_.fontName = fontName;
     l->def_.fontSize = fontSize > 0.f ? fontSize : 1.f;
@@ -42,6 +44,7 @@ float outputScale() {
 void LabelTTF::render() {
     texture_.reset();
     def_.scale = outputScale();
+    def_.colour = getColor();
     if (!def_.text.empty()) texture_ = Texture::createFromText(def_);  // logs a missing font
     if (texture_)
         setContentSize(texture_->designSize());
@@ -87,6 +90,12 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
     render();
 }
 
+void LabelTTF::setColor(const Color3B& colour) {
+    if (colour == getColor()) return;
+    Node::setColor(colour);
+    render();
+}
+
 void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     // The output changed size (a resized or moved window): draw the text
     // again for its new pixel scale.
@@ -94,7 +103,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture_) return;
     renderer.drawTexture(*texture_, Rect(Point(), texture_->contentSize()), false,
                          Rect(Point(), texture_->designSize()), nodeToWorld, getOpacity(),
-                         getColor());
+                         Color3B());
 }
 
 }  // namespace engine

@@ -145,14 +145,14 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string full = FileUtils::getInstance().fullPathForFilename(plist);
     if (full.empty()) {
-        log("cannot find sprite atlas: %s", plist.c_str());
+        logWarning("cannot find sprite atlas: %s", plist.c_str());
         return false;
     }
     if (loadedFiles_.count(full)) return true;
     bool ok = false;
     const std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(full, &ok);
     if (!ok || bytes.empty() || bytes.size() > std::size_t(64) * 1024 * 1024) {
-        log("cannot read sprite atlas: %s", plist.c_str());
+        logWarning("cannot read sprite atlas: %s", plist.c_str());
         return false;
     }
     std::unique_ptr<xmlDoc, XmlDocFree> doc(
@@ -169,12 +169,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     PlistValue value;
     if (!top || !parseValue(top, value, 0) || value.kind != PlistValue::Kind::Dict) {
-        log("sprite atlas is not a property list: %s", plist.c_str());
+        logWarning("sprite atlas is not a property list: %s", plist.c_str());
         return false;
     }
     const PlistValue* frames = value.get("frames");
     if (!frames || frames->kind != PlistValue::Kind::Dict) {
-        log("sprite atlas has no frames: %s", plist.c_str());
+        logWarning("sprite atlas has no frames: %s", plist.c_str());
         return false;
     }
     std::string textureName;
@@ -222,7 +222,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         loaded[name] = SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]), isRotated,
                                            Point(off[0], off[1]), Size(src[0], src[1]));
     }
-    if (bad > 0) log("sprite atlas %s: %d bad frame(s) skipped", plist.c_str(), bad);
+    if (bad > 0) logWarning("sprite atlas %s: %d bad frame(s) skipped", plist.c_str(), bad);
     for (auto& [name, frame] : loaded) frames_[name] = std::move(frame);
     loadedFiles_.insert(full);
     return true;
@@ -235,7 +235,7 @@ void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::stri
 RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     if (it == frames_.end()) {
-        log("no sprite frame named %s", name.c_str());
+        logWarning("no sprite frame named %s", name.c_str());
         return nullptr;
     }
     return it->second;

@@ -29,7 +29,8 @@ RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
     CacheState& state = cacheState();
     std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
     if (full.empty()) {
-        if (state.missing.insert(fileName).second) log("cannot find picture: %s", fileName.c_str());
+        if (state.missing.insert(fileName).second)
+            logWarning("cannot find picture: %s", fileName.c_str());
         return nullptr;
     }
     auto it = state.byPath.find(full);

@@ -139,7 +139,7 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
     // A key the XML file cannot carry would make the whole file unreadable on
     // the next start, and every setting would be lost with it.
     if (!storableKey(key)) {
-        log("settings key refused (not printable UTF-8): \"%s\"", key.c_str());
+        logWarning("settings key refused (not printable UTF-8): \"%s\"", key.c_str());
         return;
     }
     values_[key] = value;
@@ -164,7 +164,7 @@ bool UserDefault::flush() {
     std::unique_ptr<xmlChar, XmlCharFree> text(raw);
     std::string path = settingsPath();
     if (!text || size <= 0) {
-        log("cannot write settings file %s", path.c_str());
+        logError("cannot write settings file %s", path.c_str());
         return false;
     }
 

@@ -76,13 +76,17 @@ TEST_F(LabelTTFTest, SizesFollowTextAndBox) {
                                   Size(200, 150), TextHAlign::Left, TextVAlign::Center);
     EXPECT_EQ(boxed->getContentSize(), Size(200, 150));
     EXPECT_EQ(boxed->getString(), "Äpfel und Birnen fallen lange herunter");
+    Texture* white = boxed->getTexture();
     boxed->setColor(Color3B{225, 10, 113});
+    EXPECT_NE(boxed->getTexture(), white) << "a new colour renders the text again";
+    EXPECT_EQ(boxed->getContentSize(), Size(200, 150));
     RecordingRenderer r;
     boxed->draw(r, AffineTransform());
     ASSERT_EQ(r.draws.size(), 1u);
-    EXPECT_EQ(r.draws[0].tint, (Color3B{225, 10, 113}));
+    EXPECT_EQ(r.draws[0].tint, Color3B()) << "the colour is in the pixels, not a modulation";
     Texture* before = boxed->getTexture();
-    boxed->setString(boxed->getString());  // unchanged text: no new texture
+    boxed->setString(boxed->getString());    // unchanged text: no new texture
+    boxed->setColor(Color3B{225, 10, 113});  // unchanged colour: none either
     EXPECT_EQ(boxed->getTexture(), before);
     EXPECT_TRUE(logLines.empty());
 }

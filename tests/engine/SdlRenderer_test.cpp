@@ -151,6 +151,40 @@ TEST_F(SdlRendererTest, LabelsFollowTheirParentsVisibilityButNotItsOpacity) {
     EXPECT_TRUE(same(at(172, 252), Color4B{0, 0, 0, 255}));
 }
 
+// A label's colour is drawn into its text, given at creation or changed
+// later; its opacity still fades it.
+TEST_F(SdlRendererTest, LabelsShowTheirColour) {
+    if (!fontReady()) GTEST_SKIP() << "no system font to draw labels with";
+    const Color3B yellow{253, 253, 16}, magenta{225, 10, 113}, green{0, 255, 0};
+    show([&](engine::Scene& s) {
+        auto made = engine::LabelTTF::create("HIT", "Arial", 60, engine::Size(), {}, {}, yellow);
+        made->setPosition(160, 900);
+        s.addChild(made);
+        auto changed = engine::LabelTTF::create("HIT", "Arial", 60);
+        changed->setColor(green);
+        changed->setColor(magenta);
+        changed->setPosition(480, 900);
+        s.addChild(changed);
+        auto faded = engine::LabelTTF::create("HIT", "Arial", 60, engine::Size(), {}, {}, green);
+        faded->setOpacity(128);
+        faded->setPosition(160, 600);
+        s.addChild(faded);
+    });
+    // The most inked pixel of each label is its colour.
+    auto inkiest = [&](float cx, float cy) {
+        Color4B best{0, 0, 0, 255};
+        for (int y = int(cy) - 40; y < int(cy) + 40; ++y)
+            for (int x = int(cx) - 80; x < int(cx) + 80; ++x) {
+                Color4B c = at(float(x), float(y));
+                if (c.r + c.g + c.b > best.r + best.g + best.b) best = c;
+            }
+        return best;
+    };
+    EXPECT_TRUE(same(inkiest(160, 900), Color4B{253, 253, 16, 255}, 3)) << str(inkiest(160, 900));
+    EXPECT_TRUE(same(inkiest(480, 900), Color4B{225, 10, 113, 255}, 3)) << str(inkiest(480, 900));
+    EXPECT_TRUE(same(inkiest(160, 600), Color4B{0, 128, 0, 255}, 3)) << str(inkiest(160, 600));
+}
+
 TEST_F(SdlRendererTest, OpacityAndTintModulateTheTexture) {
     show([](engine::Scene& s) {
         auto half = block(40, 40, kWhite);

@@ -10,6 +10,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -108,6 +109,56 @@ TEST_F(TextureUploadTest, PicturesWithoutSeeThroughPixelsAreOpaque) {
         ASSERT_TRUE(t) << c.what;
         EXPECT_EQ(t->isOpaque(), c.opaque) << c.what;
     }
+}
+
+// Only a picture's visible part is blitted; it must land where the whole
+// picture would have put it, scaled or cut from an atlas.
+TEST_F(TextureUploadTest, SeeThroughMarginsAreSkippedWithoutMovingThePicture) {
+    // 40 x 40, clear but for a red 10 x 10 square at x 20..29, y 5..14 from
+    // the top left.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 0));
+    SDL_Rect square{20, 5, 10, 10};
+    SDL_FillRect(surface, &square, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    const std::string path = (tempDir() / "margins.png").string();
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    RefPtr<Texture> picture = Texture::createFromFile(path);
+    ASSERT_TRUE(picture);
+    RefPtr<Texture> clear = Texture::createSolid(8, 8, {255, 255, 255, 0});
+
+    engine::Headless h;
+    show(h, [&](engine::Scene& s) {
+        auto plain = engine::Sprite::createWithTexture(picture);  // x 80..120, y 480..520
+        plain->setPosition(100, 500);
+        s.addChild(plain);
+        auto doubled = engine::Sprite::createWithTexture(picture);  // x 260..340, y 460..540
+        doubled->setPosition(300, 500);
+        doubled->setScale(2);
+        s.addChild(doubled);
+        // Columns 24..39 as a frame: 16 wide at x 492..508, red at 492..498.
+        auto part = engine::Sprite::createWithSpriteFrame(engine::SpriteFrame::create(
+            picture, engine::Rect(24, 0, 16, 40), false, engine::Point(), engine::Size(16, 40)));
+        part->setPosition(500, 500);
+        s.addChild(part);
+        auto nothing = engine::Sprite::createWithTexture(clear);
+        nothing->setPosition(320, 200);
+        s.addChild(nothing);
+    });
+    h.render();
+    auto px = [&](float x, float y) { return h.pixel(int(x), int(1136 - y)); };
+    const struct {
+        float x, y;
+        Color4B colour;
+    } cases[] = {
+        {101, 514, kRed},   {109, 506, kRed},   {98, 510, kBlack},  {111, 510, kBlack},
+        {105, 516, kBlack}, {105, 504, kBlack}, {301, 529, kRed},   {319, 511, kRed},
+        {298, 520, kBlack}, {322, 520, kBlack}, {310, 532, kBlack}, {310, 508, kBlack},
+        {493, 510, kRed},   {497, 510, kRed},   {499, 510, kBlack}, {495, 503, kBlack},
+        {320, 200, kBlack},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(same(px(c.x, c.y), c.colour)) << c.x << "," << c.y << " " << str(px(c.x, c.y));
 }
 
 // An opaque full-screen picture skips the clear under it; whatever does not

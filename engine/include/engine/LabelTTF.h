@@ -2,7 +2,9 @@
 // A line or box of text in a TrueType font, centred on its position. The text
 // is UTF-8; with a box it wraps to the box width and is placed in the box by
 // the horizontal and vertical alignment, otherwise it is one line as wide as
-// the text. The text is white, tinted by the node's colour. A font that cannot
+// the text. The node's colour is drawn into the text's pixels (the text is
+// rendered again when the colour changes), so drawing it needs no colour
+// modulation; opacity stays a modulation of the texture's alpha. A font that cannot
 // be found gives a label of size 0 (and one log line), never a crash.
 
 #include "engine/Node.h"
@@ -17,7 +19,8 @@ class LabelTTF : public Node {
     static RefPtr<LabelTTF> create(const std::string& text, const std::string& fontName,
                                    float fontSize, const Size& box = Size(),
                                    TextHAlign h = TextHAlign::Center,
-                                   TextVAlign v = TextVAlign::Top);
+                                   TextVAlign v = TextVAlign::Top,
+                                   const Color3B& colour = Color3B());
 
     void setString(const std::string& text);
     const std::string& getString() const { return def_.text; }
@@ -32,6 +35,9 @@ class LabelTTF : public Node {
     void setVerticalAlignment(TextVAlign v);
     TextVAlign getVerticalAlignment() const { return def_.vAlign; }
     Texture* getTexture() const { return texture_.get(); }
+
+    // Renders the text again when the colour changes.
+    void setColor(const Color3B& colour) override;
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 

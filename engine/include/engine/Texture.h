@@ -25,6 +25,9 @@ struct TextDefinition {
     Size box;  // 0 × 0: one line, as wide as the text
     TextHAlign hAlign = TextHAlign::Center;
     TextVAlign vAlign = TextVAlign::Top;
+    // The glyphs' colour, drawn into the pixels, so the text needs no colour
+    // modulation when it is drawn (the software blitter's slow path).
+    Color3B colour;
     // Output pixels per design unit: the text is laid out at fontSize but drawn
     // this many times larger, so it stays sharp on a large or HiDPI output.
     float scale = 1.f;
@@ -35,7 +38,7 @@ class Texture : public Ref {
     // Decodes a picture file (any format SDL_image reads, decided by content).
     // Null, with one log line naming the file, when it cannot be read.
     static RefPtr<Texture> createFromFile(const std::string& fullPath);
-    // Renders white text (tinted when drawn) wrapped in its box, at the
+    // Renders text in the definition's colour wrapped in its box, at the
     // definition's scale. Null, with one log line, when the font cannot be found.
     static RefPtr<Texture> createFromText(const TextDefinition& def);
     // Solid colour block, used for tests and fills.

@@ -43,13 +43,13 @@ bool openMixer() {
     AudioState& s = audio();
     if (s.opened) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (!s.openFailedLogged) log("cannot start audio: %s", SDL_GetError());
+        if (!s.openFailedLogged) logWarning("cannot start audio: %s", SDL_GetError());
         s.openFailedLogged = true;
         return false;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        if (!s.openFailedLogged) log("cannot open the audio device: %s", Mix_GetError());
+        if (!s.openFailedLogged) logWarning("cannot open the audio device: %s", Mix_GetError());
         s.openFailedLogged = true;
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -61,7 +61,7 @@ bool openMixer() {
 }
 
 void logOnce(const std::string& file, const char* what) {
-    if (audio().reported.insert(file).second) log("%s: %s", what, file.c_str());
+    if (audio().reported.insert(file).second) logWarning("%s: %s", what, file.c_str());
 }
 
 // The path, or empty with one log line naming the file.

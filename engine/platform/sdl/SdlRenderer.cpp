@@ -37,6 +37,16 @@ void SdlRenderer::clearUnless(bool coveredWhole) {
     SDL_RenderClear(renderer_);
 }
 
+bool SdlRenderer::cropToVisible(const SDL_Rect& visible, SDL_Rect& from, SDL_FRect& to) {
+    SDL_Rect part;
+    if (from.w <= 0 || from.h <= 0 || !SDL_IntersectRect(&from, &visible, &part)) return false;
+    const float sx = to.w / float(from.w), sy = to.h / float(from.h);
+    to = SDL_FRect{to.x + float(part.x - from.x) * sx, to.y + float(part.y - from.y) * sy,
+                   float(part.w) * sx, float(part.h) * sy};
+    from = part;
+    return true;
+}
+
 bool SdlRenderer::coversOutput(const SDL_FRect& r) const {
     return r.x <= 0.f && r.y <= 0.f && r.x + r.w >= float(outW_) && r.y + r.h >= float(outH_);
 }
@@ -61,6 +71,9 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         SDL_Rect from{int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
                       int(std::lround(src.size.width)), int(std::lround(src.size.height))};
         clearUnless(replaces && coversOutput(to));
+        // Only the part that holds visible pixels is blitted: the same pixels
+        // land in the same places, without the blitter walking the empty rest.
+        if (!replaces && !cropToVisible(impl.visible, from, to)) return;
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, opacity);
         SDL_RenderCopyF(renderer_, sdlTexture, &from, &to);

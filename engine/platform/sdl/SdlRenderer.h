@@ -44,6 +44,9 @@ class SdlRenderer : public Renderer {
 
     void clearUnless(bool coveredWhole);
     bool coversOutput(const SDL_FRect& r) const;
+    // Narrows a blit to the source's visible part, keeping the scale; false
+    // when nothing of the part is visible.
+    static bool cropToVisible(const SDL_Rect& visible, SDL_Rect& from, SDL_FRect& to);
 
     SDL_Renderer* renderer_;
     Size design_;

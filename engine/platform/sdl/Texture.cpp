@@ -73,21 +73,22 @@ TTF_Font* openFont(const std::string& name, int size) {
     FontCache& cache = fontCache();
     if (!cache.ttfStarted) {
         if (TTF_Init() != 0) {
-            log("cannot start the font renderer: %s", TTF_GetError());
+            logError("cannot start the font renderer: %s", TTF_GetError());
             return nullptr;
         }
         cache.ttfStarted = true;
     }
     std::string path = resolveFont(name);
     if (path.empty()) {
-        if (cache.missingNames.insert(name).second) log("cannot find font: %s", name.c_str());
+        if (cache.missingNames.insert(name).second)
+            logWarning("cannot find font: %s", name.c_str());
         return nullptr;
     }
     auto key = std::make_pair(path, size);
     auto it = cache.fonts.find(key);
     if (it != cache.fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) log("cannot open font %s: %s", path.c_str(), TTF_GetError());
+    if (!font) logWarning("cannot open font %s: %s", path.c_str(), TTF_GetError());
     cache.fonts[key] = font;
     return font;
 }
@@ -150,19 +151,19 @@ SurfacePtr decodeFile(const std::string& fullPath) {
     bool ok = false;
     std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(fullPath, &ok);
     if (!ok || bytes.empty() || bytes.size() > INT32_MAX) {
-        log("cannot read picture: %s", fullPath.c_str());
+        logWarning("cannot read picture: %s", fullPath.c_str());
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SurfacePtr argb = toArgb(SurfacePtr(rw ? IMG_Load_RW(rw, 1) : nullptr));
-    if (!argb) log("cannot decode picture: %s (%s)", fullPath.c_str(), IMG_GetError());
+    if (!argb) logWarning("cannot decode picture: %s (%s)", fullPath.c_str(), IMG_GetError());
     return argb;
 }
 
 SurfacePtr solidSurface(int width, int height, Color4B colour) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s) {
-        log("cannot make a %dx%d solid texture: %s", width, height, SDL_GetError());
+        logError("cannot make a %dx%d solid texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, colour.r, colour.g, colour.b, colour.a));
@@ -177,7 +178,7 @@ float textScale(const TextDefinition& def) {
     return std::isfinite(def.scale) ? std::clamp(def.scale, 0.125f, 8.f) : 1.f;
 }
 
-// White text on a transparent surface. The lines are broken and the size
+// Text in its colour on a transparent surface. The lines are broken and the size
 // measured with the font at design size, so a label takes the same room at
 // every scale; the glyphs are then drawn with the font at `scale` times that
 // size onto a surface `scale` times as large, so a big window shows sharp text.
@@ -215,22 +216,22 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
     const int outW = std::max(1, static_cast<int>(std::lround(float(designW) * scale)));
     const int outH = std::max(1, static_cast<int>(std::lround(float(designH) * scale)));
     if (outW > 16384 || outH > 16384) {
-        log("text too large to draw (%dx%d)", outW, outH);
+        logWarning("text too large to draw (%dx%d)", outW, outH);
         return nullptr;
     }
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, ink.r, ink.g, ink.b, 0));
 
     const int textH = textHeight(drawFont);
     const int lineSkip = TTF_FontLineSkip(drawFont);
     int y = 0;
     if (def.vAlign == TextVAlign::Center) y = (outH - textH) / 2;
     if (def.vAlign == TextVAlign::Bottom) y = outH - textH;
-    const SDL_Color white{255, 255, 255, 255};
     for (const std::string& l : lines) {
         if (!l.empty()) {
-            SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), white));
+            SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
             if (rendered) {
                 int x = 0;
                 if (def.hAlign == TextHAlign::Center) x = (outW - rendered->w) / 2;
@@ -267,6 +268,26 @@ bool surfaceIsOpaque(const SDL_Surface* s) {
     return true;
 }
 
+SDL_Rect visibleBounds(const SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_Rect{0, 0, 0, 0};
+    const auto* bytes = static_cast<const unsigned char*>(s->pixels);
+    int left = s->w, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(bytes + std::size_t(y) * s->pitch);
+        int first = 0;
+        while (first < s->w && (row[first] & 0xff000000u) == 0) ++first;
+        if (first == s->w) continue;
+        int last = s->w - 1;
+        while ((row[last] & 0xff000000u) == 0) --last;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 // ---- Texture::Impl ---------------------------------------------------------
 
 Texture::Impl::Impl(Source from, SurfacePtr pixels) : source(from), surface(pixels.release()) {
@@ -274,6 +295,7 @@ Texture::Impl::Impl(Source from, SurfacePtr pixels) : source(from), surface(pixe
     height = surface->h;
     designSize = Size(float(width), float(height));
     opaque = source != Source::Text && surfaceIsOpaque(surface);
+    visible = opaque ? SDL_Rect{0, 0, width, height} : visibleBounds(surface);
     liveTextures().insert(this);
 }
 
@@ -301,8 +323,8 @@ SurfacePtr Texture::Impl::remake() const {
             break;
     }
     if (pixels && (pixels->w != width || pixels->h != height)) {
-        log("picture changed size since it was loaded: %s (%dx%d, now %dx%d)", path.c_str(), width,
-            height, pixels->w, pixels->h);
+        logWarning("picture changed size since it was loaded: %s (%dx%d, now %dx%d)", path.c_str(),
+                   width, height, pixels->w, pixels->h);
         return nullptr;
     }
     return pixels;
@@ -325,7 +347,7 @@ SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
         surface = nullptr;
     } else if (!uploadFailed) {
         uploadFailed = true;
-        log("cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
+        logError("cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
     }
     uploaded[renderer] = t;
     return t;
@@ -392,7 +414,7 @@ RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
 
 RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        log("cannot make a %dx%d solid texture", width, height);
+        logWarning("cannot make a %dx%d solid texture", width, height);
         return nullptr;
     }
     SurfacePtr pixels = solidSurface(width, height, colour);

@@ -48,6 +48,10 @@ struct Texture::Impl {
     int height = 0;
     Size designSize;      // design units (text drawn at a pixel scale)
     bool opaque = false;  // every pixel has alpha 255: drawn without blending
+    // The smallest pixel rectangle holding every pixel that is not fully
+    // see-through (0 x 0 when there is none): the renderer draws no more of
+    // the picture than that, so a label's empty box costs nothing.
+    SDL_Rect visible{0, 0, 0, 0};
 
     SDL_Surface* surface = nullptr;  // owned, ARGB8888; null once uploaded
     std::map<SDL_Renderer*, SDL_Texture*> uploaded;
@@ -66,5 +70,7 @@ struct Texture::Impl {
 
 // True when no pixel of the ARGB8888 surface is see-through.
 bool surfaceIsOpaque(const SDL_Surface* surface);
+// The bounds of the ARGB8888 surface's pixels with alpha above 0.
+SDL_Rect visibleBounds(const SDL_Surface* surface);
 
 }  // namespace engine
