@@ -4,6 +4,7 @@
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,12 @@ void Director::swapScenes() {
         old->cleanup();
     }
     if (running_) running_->enterRunning();
+    // The screen left behind goes (after the new one has entered, as it always
+    // did) and gives back the pictures that the new one does not use. Atlases
+    // stay: screens take frames by name from atlases that others loaded (a
+    // round's words use a frame of the logo's atlas).
+    old.reset();
+    TextureCache::getInstance().removeUnusedTextures();
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {

@@ -45,6 +45,17 @@ RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
     return texture;
 }
 
+void TextureCache::removeUnusedTextures() {
+    CacheState& state = cacheState();
+    for (auto it = state.byPath.begin(); it != state.byPath.end();) {
+        if (it->second->referenceCount() == 1) {
+            it = state.byPath.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TextureCache::removeAll() {
     CacheState& state = cacheState();
     state.byPath.clear();

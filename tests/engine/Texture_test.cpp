@@ -5,10 +5,12 @@
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
 #include "engine/LabelTTF.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 namespace {
 
@@ -186,6 +188,38 @@ TEST_F(TextureTest, TextSitsInItsBoxByAlignment) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// After a change of scene the pictures only the cache still holds are let go;
+// those the new scene shows stay the same object.
+TEST_F(TextureTest, ASceneChangeLetsGoOfPicturesNothingShows) {
+    writeBmp("old.bmp", 4, 4);
+    writeBmp("kept.bmp", 4, 4);
+    engine::Director& director = engine::Director::getInstance();
+    auto first = engine::Scene::create();
+    first->addChild(engine::Sprite::create("old.bmp"));
+    first->addChild(engine::Sprite::create("kept.bmp"));
+    director.runWithScene(first);
+    first = nullptr;
+    const engine::WeakRef<engine::Texture> old(
+        engine::TextureCache::getInstance().addImage("old.bmp"));
+    const engine::WeakRef<engine::Texture> kept(
+        engine::TextureCache::getInstance().addImage("kept.bmp"));
+
+    auto second = engine::Scene::create();
+    second->addChild(engine::Sprite::create("kept.bmp"));
+    director.replaceScene(second);
+    second = nullptr;
+    for (int i = 0; i < 30; ++i) director.mainLoopStep(1.f / 60.f);
+
+    EXPECT_FALSE(old) << "only the cache held the old scene's picture";
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(engine::TextureCache::getInstance().addImage("kept.bmp").get(), kept.get());
+    EXPECT_TRUE(engine::TextureCache::getInstance().addImage("old.bmp")) << "it decodes anew";
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ class TextureCache {
     static TextureCache& getInstance();
     RefPtr<Texture> addImage(const std::string& fileName);  // resolved through FileUtils
     void removeAll();
+    // Drops the pictures nothing but the cache holds (their memory goes with
+    // them; asking for one again decodes it anew). The Director calls it after
+    // each change of scene, so the screens left behind give their pictures back.
+    void removeUnusedTextures();
     // Drops every uploaded copy of every live texture (cached pictures and
     // label text alike); on its next draw each is made again from its source
     // (the file read again, the text rendered again) and uploaded: what a
