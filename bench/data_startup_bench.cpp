@@ -3,10 +3,10 @@
 // application's constructor and launch do. Goal: 15 ms or less.
 
 #include "BuildSettings.h"
-#include "tables/LoadWordModleXML.h"
-#include "profile/Player.h"
-#include "tables/PropsInfo.h"
 #include "TableCipher.h"
+#include "profile/Player.h"
+#include "tables/LoadWordModleXML.h"
+#include "tables/PropsInfo.h"
 #include "tables/XmlManager.h"
 #include <unistd.h>
 

@@ -23,10 +23,24 @@ engine::Point at(float fx, float fy) {
 }
 }  // namespace
 
-engine::Point VisibleRect::right() { return at(1.f, 0.5f); }
-engine::Point VisibleRect::bottom() { return at(0.5f, 0.f); }
-engine::Point VisibleRect::center() { return at(0.5f, 0.5f); }
-engine::Point VisibleRect::leftTop() { return at(0.f, 1.f); }
-engine::Point VisibleRect::rightTop() { return at(1.f, 1.f); }
-engine::Point VisibleRect::leftBottom() { return at(0.f, 0.f); }
-engine::Point VisibleRect::rightBottom() { return at(1.f, 0.f); }
+engine::Point VisibleRect::right() {
+    return at(1.f, 0.5f);
+}
+engine::Point VisibleRect::bottom() {
+    return at(0.5f, 0.f);
+}
+engine::Point VisibleRect::center() {
+    return at(0.5f, 0.5f);
+}
+engine::Point VisibleRect::leftTop() {
+    return at(0.f, 1.f);
+}
+engine::Point VisibleRect::rightTop() {
+    return at(1.f, 1.f);
+}
+engine::Point VisibleRect::leftBottom() {
+    return at(0.f, 0.f);
+}
+engine::Point VisibleRect::rightBottom() {
+    return at(1.f, 0.f);
+}

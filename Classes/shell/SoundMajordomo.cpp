@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 namespace {
-engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+engine::AudioEngine& audio() {
+    return engine::AudioEngine::getInstance();
+}
 }  // namespace
 
 int SoundMajordomo::drawTrack() {

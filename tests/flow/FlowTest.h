@@ -5,6 +5,7 @@
 // their own words on top (see the headers beside their tests).
 
 #include "shell/AppDelegate.h"
+#include <unistd.h>
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -15,7 +16,6 @@
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>

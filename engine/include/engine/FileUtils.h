@@ -11,7 +11,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // Full path of a resource ("data/modle.xml", "fightbg.png"); an absolute
@@ -30,7 +30,7 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
-private:
+  private:
     FileUtils();
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class UserDefault {
-public:
+  public:
     static UserDefault& getInstance();
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     void setIntegerForKey(const std::string& key, int value);
@@ -19,7 +19,7 @@ public:
     // after the writable folder changes).
     void reset();
 
-private:
+  private:
     UserDefault() = default;
     void load();
     bool loaded_ = false;
