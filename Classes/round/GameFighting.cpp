@@ -163,13 +163,15 @@ void GameFighting::onExit() {
 }
 
 void GameFighting::startGreeting() {
-    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create("Ready Go!", "Arial", 80);
+    // Made in its colour, so its text is rendered once.
+    engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
+        "Ready Go!", "Arial", 80, engine::Size(), engine::TextHAlign::Center,
+        engine::TextVAlign::Top, engine::Color3B{225, 10, 113});
     if (!label) {
         // Without a font there is nothing to wait for.
         m_Ready = true;
         return;
     }
-    label->setColor(engine::Color3B{225, 10, 113});
     label->setPosition(VisibleRect::center());
     addChild(label, 0);
     engine::LabelTTF* shown = label.get();
