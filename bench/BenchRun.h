@@ -5,6 +5,11 @@
 
 #include <unistd.h>
 
+#ifdef BENCHRUN_WITH_ENGINE
+#include "engine/Log.h"
+#include "engine/Runner.h"
+#endif
+
 #include <ctime>
 #include <filesystem>
 #include <string>

@@ -3,6 +3,9 @@
 // session starts (after launch and a first stretch of play) and when it ends.
 
 #include "shell/AppDelegate.h"
+
+#define BENCHRUN_WITH_ENGINE
+#include "BenchRun.h"
 #include "soak/Monkey.h"
 #include <malloc.h>
 #include <unistd.h>
@@ -62,13 +65,7 @@ int main(int argc, char** argv) {
     const auto seed = static_cast<std::uint32_t>(argc > 2 ? std::atol(argv[2]) : 2);
     // At most this many frames of warm-up before the start is sampled.
     const long warmUpFrames = argc > 3 ? std::atol(argv[3]) : 2000000;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("sortfall-monkey-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    engine::setLogToStderr(false);
-    engine::FileUtils::getInstance().setSearchPaths({SORTFALL_BUILT_RESOURCES "/"});
-    engine::FileUtils::getInstance().setWritablePath(dir.string() + "/");
-    engine::UserDefault::getInstance().reset();
+    const std::string dir = benchrun::prepareFreshRun("sortfall-monkey");
 
     Game game;
     engine::Headless* headless = game.start();
@@ -76,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "monkey_soak: the game did not start\n");
         return 1;
     }
-    const std::string save = dir.string() + "/game.db";
+    const std::string save = dir + "/game.db";
     // The warm-up plays until it has opened the screens a random player
     // reaches (or gives up), so every picture they show is already cached.
     soak::Monkey warmUp(seed + 1000, headless, save, [&] { return headless = game.start(); });

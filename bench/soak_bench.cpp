@@ -92,15 +92,7 @@ std::function<engine::RefPtr<engine::Node>()> window() {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("sortfall-soak-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::create_directories(dir);
-    engine::RunOptions options;
-    options.headless = true;
-    options.dataDir = dir;
-    engine::prepareRun(options);
-    engine::setLogToStderr(false);
+    const std::string dir = benchrun::prepareFreshRun("sortfall-soak");
 
     const std::vector<Visit> visits = {
         {"LOGO", [] { return LOGO::scene(); }, nullptr},
