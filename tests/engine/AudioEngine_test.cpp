@@ -50,8 +50,7 @@ class AudioEngineTest : public enginetest::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        saved_ = engine::FileUtils::getInstance().searchPaths();
-        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
+        searchResourcesInTempDir();
         fs::copy_file(fs::path(__FILE__).parent_path() / "data" / "tone.ogg",
                       tempDir() / "game_1.mp3");
         writeFile("btn.WAV", wavBytes());
@@ -63,14 +62,10 @@ class AudioEngineTest : public enginetest::EngineTest {
     void TearDown() override {
         audio().end();
         audio().setObserver({});
-        engine::FileUtils::getInstance().setSearchPaths(saved_);
         EngineTest::TearDown();
     }
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
     std::vector<AudioEvent> events;
-
-  private:
-    std::vector<std::string> saved_;
 };
 
 TEST_F(AudioEngineTest, OggStreamNamedMp3PlaysAsMusic) {

@@ -9,6 +9,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Misuse.h"
 #include "engine/Renderer.h"
@@ -96,8 +97,17 @@ class EngineTest : public ::testing::Test {
         engine::TextureCache::getInstance().removeAll();
         engine::setLogSink({});
         engine::setLogToStderr(true);
+        if (!savedSearchPaths_.empty())
+            engine::FileUtils::getInstance().setSearchPaths(savedSearchPaths_);
         std::error_code ec;
         if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ec);
+    }
+
+    // Resources are looked up in the test's own folder only, until the test ends.
+    void searchResourcesInTempDir() {
+        if (savedSearchPaths_.empty())
+            savedSearchPaths_ = engine::FileUtils::getInstance().searchPaths();
+        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
     }
 
     static engine::Director& director() { return engine::Director::getInstance(); }
@@ -172,6 +182,7 @@ class EngineTest : public ::testing::Test {
 
   private:
     std::filesystem::path tempDir_;
+    std::vector<std::string> savedSearchPaths_;
 };
 
 }  // namespace enginetest

@@ -35,12 +35,7 @@ class TextureUploadTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved_ = engine::FileUtils::getInstance().searchPaths();
-        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance().setSearchPaths(saved_);
-        EngineTest::TearDown();
+        searchResourcesInTempDir();
     }
 
     // A PNG of w x h pixels of `c`, the pixel (0, 0) given `cornerAlpha`.
@@ -78,9 +73,6 @@ class TextureUploadTest : public enginetest::EngineTest {
     }
 
     enginetest::TestApp app_;
-
-  private:
-    std::vector<std::string> saved_;
 };
 
 TEST_F(TextureUploadTest, PicturesWithoutSeeThroughPixelsAreOpaque) {

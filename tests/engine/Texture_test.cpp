@@ -22,17 +22,9 @@ class TextureTest : public enginetest::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved_ = engine::FileUtils::getInstance().searchPaths();
-        engine::FileUtils::getInstance().setSearchPaths({tempDir().string()});
-    }
-    void TearDown() override {
-        engine::FileUtils::getInstance().setSearchPaths(saved_);
-        EngineTest::TearDown();
+        searchResourcesInTempDir();
     }
     bool fontReady() { return enginetest::installTestFont(tempDir()); }
-
-  private:
-    std::vector<std::string> saved_;
 };
 
 TEST_F(TextureTest, PicturesDecodeByContent) {
