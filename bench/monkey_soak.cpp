@@ -86,6 +86,13 @@ int main(int argc, char** argv) {
         for (const char* w : wanted) all = all && warm.screens.count(w) > 0;
         if (all || !warm.breach.empty()) break;
     }
+    // Both samples are taken in the same place: a fresh launch shown up to
+    // its main menu, so what differs is what the session left behind.
+    auto atTheMenu = [&] {
+        headless = game.start();
+        if (headless) headless->frames(150);
+    };
+    atTheMenu();
     const long rssStart = statusKb("VmRSS");
     const double heapStart = heapMb();
     const auto begun = std::chrono::steady_clock::now();
@@ -93,6 +100,7 @@ int main(int argc, char** argv) {
     const soak::MonkeyReport report = monkey.play(frames);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    atTheMenu();
     const long rssEnd = statusKb("VmRSS");
     const double heapEnd = heapMb();
 
