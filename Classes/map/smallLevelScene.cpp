@@ -2,6 +2,7 @@
 
 #include "map/SelectLvWin.h"
 #include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
 #include "shell/shitKeypadDelegate.h"
 #include "windows/FinalWin.h"
 #include "windows/PauseInterface.h"
@@ -30,14 +31,6 @@ std::string numbered(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
     return name;
-}
-
-// A menu item whose pressed image is a copy of its picture scaled by 1.1.
-engine::RefPtr<engine::MenuItemSprite> scaledButton(const std::string& file,
-                                                    engine::MenuItem::Callback cb) {
-    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create(file);
-    pressed->setScale(1.1f);
-    return engine::MenuItemSprite::create(engine::Sprite::create(file), pressed, std::move(cb));
 }
 
 engine::Sprite* addPicture(engine::Node* parent, const std::string& file, const engine::Point& p,
@@ -91,7 +84,7 @@ void smallLevelScene::buildScreen() {
     addPicture(this, "upgradebg.png", engine::Point(W / 2, H / 2), 0);
 
     engine::RefPtr<engine::MenuItemSprite> close =
-        scaledButton("close.png", [this](engine::MenuItem*) { RestartBegin(); });
+        ScaledButton::create("close.png", [this](engine::MenuItem*) { RestartBegin(); });
     close->setPosition(W - 50, H - 50);
     engine::RefPtr<engine::Menu> closeMenu = engine::Menu::create({close});
     closeMenu->setPosition(0, 0);
@@ -156,11 +149,11 @@ void smallLevelScene::SeasonSpriteInit() {
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     engine::RefPtr<engine::MenuItemSprite> second =
-        scaledButton(seasonOneDone ? "second.png" : "second2.png",
-                     [this](engine::MenuItem*) { SecondSeason(); });
+        ScaledButton::create(seasonOneDone ? "second.png" : "second2.png",
+                             [this](engine::MenuItem*) { SecondSeason(); });
     second->setPosition(0.92f * win.width, 0.7f * win.height);
     engine::RefPtr<engine::MenuItemSprite> first =
-        scaledButton("first.png", [this](engine::MenuItem*) { FirstSeason(); });
+        ScaledButton::create("first.png", [this](engine::MenuItem*) { FirstSeason(); });
     first->setPosition(0.08f * win.width, 0.7f * win.height);
 
     engine::RefPtr<engine::Menu> menu = engine::Menu::create({second, first});

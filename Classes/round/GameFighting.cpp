@@ -11,6 +11,8 @@
 #include "round/TouchPoint.h"
 #include "round/UserInfo.h"
 #include "round/UserToolInfo.h"
+#include "shell/ButtonSound.h"
+#include "shell/ScaledButton.h"
 #include "shop/MallScene.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
@@ -38,15 +40,6 @@ namespace {
 
 engine::Size visibleSize() {
     return engine::Director::getInstance().getVisibleSize();
-}
-
-// A menu item whose pressed image is the same frame scaled by 1.1.
-engine::RefPtr<engine::MenuItemSprite> scaledButton(const std::string& frame,
-                                                    engine::MenuItem::Callback callback) {
-    engine::RefPtr<engine::Sprite> normal = engine::Sprite::createWithSpriteFrameName(frame);
-    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::createWithSpriteFrameName(frame);
-    pressed->setScale(1.1f);
-    return engine::MenuItemSprite::create(normal, pressed, std::move(callback));
 }
 
 bool isLastOfGroup(int level) {
@@ -272,10 +265,10 @@ void GameFighting::backgroundImage() {
 }
 
 void GameFighting::bottomProps() {
-    engine::RefPtr<engine::MenuItemSprite> pause =
-        scaledButton("pause.png", [this](engine::MenuItem* sender) { shopSwitch(sender); });
-    engine::RefPtr<engine::MenuItemSprite> card =
-        scaledButton("passcard.png", [this](engine::MenuItem* sender) { plugButton(sender); });
+    engine::RefPtr<engine::MenuItemSprite> pause = ScaledButton::createWithSpriteFrameName(
+        "pause.png", [this](engine::MenuItem* sender) { shopSwitch(sender); });
+    engine::RefPtr<engine::MenuItemSprite> card = ScaledButton::createWithSpriteFrameName(
+        "passcard.png", [this](engine::MenuItem* sender) { plugButton(sender); });
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     menu->setPosition(0, 0);
     if (pause) {
@@ -953,6 +946,5 @@ bool GameFighting::parsePauseData() {
 }
 
 bool GameFighting::soundOn() {
-    const Player* player = Player::getSingletonPtr();
-    return player != nullptr && player->getVoiceStat();
+    return ButtonSound::voiceOn();
 }

@@ -6,6 +6,8 @@
 #include "round/GameFighting.h"
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
+#include "shell/ButtonSound.h"
+#include "shell/ScaledButton.h"
 #include "windows/HelpWin.h"
 #include "windows/WindowKit.h"
 
@@ -54,7 +56,7 @@ void PauseInterface::InterfacePause() {
     };
 
     RefPtr<engine::MenuItemSprite> back =
-        WindowKit::scaledButton("back.png", bind(&PauseInterface::returnGema));
+        ScaledButton::create("back.png", bind(&PauseInterface::returnGema));
     back->setPosition(VisibleRect::leftBottom() + Point(back->getContentSize().width / 2 + 95,
                                                         background->getContentSize().height - 70));
 
@@ -66,15 +68,15 @@ void PauseInterface::InterfacePause() {
                               Point(-toggleSize.width / 2 - 95, toggleSize.height / 2 - 200));
 
     RefPtr<engine::MenuItemSprite> door =
-        WindowKit::scaledButton("menu.png", bind(&PauseInterface::pausedoorButton));
+        ScaledButton::create("menu.png", bind(&PauseInterface::pausedoorButton));
     door->setPosition(win.width / 2 - 70, win.height / 2 + 25);
 
     RefPtr<engine::MenuItemSprite> help =
-        WindowKit::scaledButton("pauseshelp.png", bind(&PauseInterface::helpButton));
+        ScaledButton::create("pauseshelp.png", bind(&PauseInterface::helpButton));
     help->setPosition(win.width / 2 + 70, win.height / 2 + 25);
 
     RefPtr<engine::MenuItemSprite> close =
-        WindowKit::scaledButton("close.png", bind(&PauseInterface::pauseplayButton));
+        ScaledButton::create("close.png", bind(&PauseInterface::pauseplayButton));
     close->setPosition(VisibleRect::right() + Point(-close->getContentSize().width / 2 - 56,
                                                     close->getContentSize().height + 136));
 
@@ -82,7 +84,7 @@ void PauseInterface::InterfacePause() {
     menu->setPosition(0.f, 0.f);
     addChild(menu, 1, kMenuTag);
 
-    soundToggle_->setSelectedIndex(WindowKit::soundOn() ? 0 : 1);
+    soundToggle_->setSelectedIndex(ButtonSound::voiceOn() ? 0 : 1);
 }
 
 void PauseInterface::onEnter() {
@@ -95,19 +97,19 @@ bool PauseInterface::onTouchBegan(engine::Touch&) {
 }
 
 void PauseInterface::pauseplayButton(MenuItem*) {
-    WindowKit::buttonSound();
+    ButtonSound::play();
     onExit();
     GameFighting::m_winPshow = 1;
 }
 
 void PauseInterface::returnGema(MenuItem*) {
-    WindowKit::buttonSound();
+    ButtonSound::play();
     shitVector.startKind = 2;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
 void PauseInterface::pausedoorButton(MenuItem*) {
-    WindowKit::buttonSound();
+    ButtonSound::play();
     m_menuflag = true;
     if (smallLevelScene::m_seasonV == 2) m_smallcontrl = 2;
     WindowKit::fadeTo(smallLevelScene::scene(), "level map");
@@ -125,7 +127,7 @@ void PauseInterface::helpButton(MenuItem*) {
 
 void PauseInterface::pauseSoundButton(MenuItem*) {
     // The click follows the switch as it was: turning sound off is still heard.
-    WindowKit::buttonSound();
+    ButtonSound::play();
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();

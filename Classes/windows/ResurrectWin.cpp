@@ -5,7 +5,9 @@
 #include "round/GameFighting.h"
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
+#include "shell/ButtonSound.h"
 #include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
 #include "windows/WindowKit.h"
 
 #include "engine/Director.h"
@@ -38,11 +40,11 @@ void ResurrectWin::initResurrect() {
     addChild(background, 1);
 
     RefPtr<engine::MenuItemSprite> again =
-        WindowKit::scaledButton("restart.png", [this](MenuItem* sender) { yesButton(sender); });
+        ScaledButton::create("restart.png", [this](MenuItem* sender) { yesButton(sender); });
     again->setPosition(size.width / 2 - 150, size.height / 2 - 60);
 
     RefPtr<engine::MenuItemSprite> menuButton =
-        WindowKit::scaledButton("returnfirst.png", [this](MenuItem* sender) { noButton(sender); });
+        ScaledButton::create("returnfirst.png", [this](MenuItem* sender) { noButton(sender); });
     menuButton->setPosition(size.width / 2 + 130, size.height / 2 - 60);
 
     RefPtr<engine::Menu> menu = engine::Menu::create({again, menuButton});
@@ -55,7 +57,7 @@ bool ResurrectWin::onTouchBegan(engine::Touch&) {
 }
 
 void ResurrectWin::yesButton(MenuItem*) {
-    WindowKit::buttonSound();
+    ButtonSound::play();
     shitVector.startKind = 2;
     userInfo.screenState = 1;
     WindowKit::fadeTo(GameFighting::scene(), "round");
@@ -63,7 +65,7 @@ void ResurrectWin::yesButton(MenuItem*) {
 
 void ResurrectWin::noButton(MenuItem*) {
     RefPtr<ResurrectWin> keep(this);  // the parent may hold the last reference
-    WindowKit::buttonSound();
+    ButtonSound::play();
     removeFromParent();
     const std::uint64_t score = userInfo.score;
     Player* player = Player::getSingletonPtr();

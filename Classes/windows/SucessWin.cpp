@@ -5,7 +5,9 @@
 #include "round/GameFighting.h"
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
+#include "shell/ButtonSound.h"
 #include "shell/FirstInerface.h"
+#include "shell/ScaledButton.h"
 #include "windows/WindowKit.h"
 
 #include "engine/Director.h"
@@ -56,15 +58,15 @@ void SucessWin::build() {
     addChild(background, 0);
 
     RefPtr<engine::MenuItemSprite> next =
-        WindowKit::scaledButton("next.png", [this](MenuItem* sender) { NextLv(sender); });
+        ScaledButton::create("next.png", [this](MenuItem* sender) { NextLv(sender); });
     next->setPosition(win.width / 2 + 150, win.height / 2 - 60);
 
     RefPtr<engine::MenuItemSprite> menuButton =
-        WindowKit::scaledButton("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });
+        ScaledButton::create("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });
     menuButton->setPosition(win.width / 2, win.height / 2 + 20);
 
     RefPtr<engine::MenuItemSprite> again =
-        WindowKit::scaledButton("bigan.png", [this](MenuItem* sender) { RestartGame(sender); });
+        ScaledButton::create("bigan.png", [this](MenuItem* sender) { RestartGame(sender); });
     again->setPosition(win.width / 2 - 150, win.height / 2 - 60);
 
     RefPtr<engine::Menu> menu = engine::Menu::create({next, menuButton, again});
