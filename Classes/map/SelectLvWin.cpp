@@ -3,6 +3,7 @@
 #include "display/NumShowFunction.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
+#include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -42,11 +43,8 @@ bool SelectLvWin::init(int group) {
     background->setPosition(win.width / 2, 205);
     addChild(background, 0);
 
-    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create("biglight_on_01.png");
-    pressed->setScale(1.1f);
     engine::RefPtr<engine::MenuItemSprite> back =
-        engine::MenuItemSprite::create(engine::Sprite::create("biglight_on_01.png"), pressed,
-                                       [this](engine::MenuItem*) { ReturnLv(); });
+        ScaledButton::create("biglight_on_01.png", [this](engine::MenuItem*) { ReturnLv(); });
     back->setPosition(win.width / 2 - 2, 50);
     engine::RefPtr<engine::Menu> menu = engine::Menu::create({back});
     menu->setPosition(0, 0);

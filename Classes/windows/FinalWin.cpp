@@ -4,6 +4,7 @@
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
 #include "round/UserInfo.h"
+#include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -24,10 +25,8 @@ bool FinalWin::init() {
     background->setPosition(VisibleRect::center());
     addChild(background, 1, kBackgroundTag);
 
-    engine::RefPtr<engine::Sprite> pressed = engine::Sprite::create("close.png");
-    pressed->setScale(1.1f);
-    engine::RefPtr<engine::MenuItemSprite> close = engine::MenuItemSprite::create(
-        engine::Sprite::create("close.png"), pressed, [this](engine::MenuItem*) { closeSwitch(); });
+    engine::RefPtr<engine::MenuItemSprite> close =
+        ScaledButton::create("close.png", [this](engine::MenuItem*) { closeSwitch(); });
     close->setPosition(win.width - 80, win.height / 2 + 340);
     engine::RefPtr<engine::Menu> menu = engine::Menu::create({close});
     menu->setPosition(0, 0);
