@@ -4,13 +4,14 @@
 art/files/round, art/files/windows) in the shared style: flat fills, dark
 outlines, shadows as offset shapes, Liberation Sans Bold.
 
-The SVGs are the sources the build renders; this script is how they were drawn
-and can draw them again after a change here. It is not part of the build.
-Usage: python3 art/generator/frontround.py
+This script is the source of those pictures: change a picture here, run
+scripts/art and commit the SVGs it writes. A test (scripts/art --check) fails
+when the committed SVGs differ from what the script draws.
 """
 import math
 import os
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# SORTFALL_ART_OUT redirects the output to another art root (scripts/art --check).
+ROOT = os.environ.get("SORTFALL_ART_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = "#1A1A2E"
 NAVY1, NAVY2, NAVY3 = "#1B2340", "#26305A", "#34407A"
 CREAM, WHITE = "#FFF4DC", "#FFFFFF"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the level map, shop, help and digit pictures.
 
-The SVGs under art/files/{map,shop,help,digits}/ are the committed sources the build
-renders; this script is how they were drawn. Change a picture here, run
-`python3 art/files/map/generator/make_svgs.py`, look at the result and commit the SVGs.
+This script is the source of the SVGs under art/files/{map,shop,help,digits}/:
+change a picture here, run scripts/art, look at the result and commit the SVGs.
+A test (scripts/art --check) fails when the committed SVGs differ from it.
 Output is deterministic (the sky's stars come from a fixed seed)."""
 import sys
 

@@ -1,7 +1,9 @@
 """Small SVG writing helpers and the shared palette of the game's pictures."""
 import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# SORTFALL_ART_OUT redirects the output to another art root (scripts/art --check).
+ROOT = os.path.join(os.environ["SORTFALL_ART_OUT"], "files") if os.environ.get("SORTFALL_ART_OUT") else \
+    os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = "#1A1A2E"
 NAVY0, NAVY1, NAVY2 = "#1B2340", "#26305A", "#34407A"
 CREAM, WHITE = "#FFF4DC", "#FFFFFF"
