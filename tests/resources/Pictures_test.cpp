@@ -92,7 +92,7 @@ std::vector<PictureFile> pictureFiles() {
         {"stVoice1.png", Fit::Button},
         {"stVoice1_1.png", Fit::Button},
         {"help.png", Fit::Button},
-        {"help_2.png", Fit::Any},
+        {"help_2.png", Fit::FullScreen},  // dims the screen round its panel
         // pause window
         {"pauseBg.png", Fit::Any},
         {"back.png", Fit::Button},

@@ -2,8 +2,11 @@
 from svgkit import *
 from shop import card
 
-W, H = 560, 656
+W, H = 640, 1136  # the whole screen: a dim surround round the panel
+PW, PH = 560, 740  # the panel's picture, its top left at PANEL_AT on the screen
+PANEL_AT = (40, 240)  # keeps the panel's top right corner under the close button at (560, 848)
 FIELD = "#26305A"
+KEY_FACE, KEY_LIP = WHITE, "#C9CCDA"
 
 
 def word(cx, cy, s, w=116):
@@ -55,10 +58,38 @@ def lamp(cx, cy, on):
     return "".join(o)
 
 
+def key_cap(cx, cy, label=None, arrow=0, w=36, h=34):
+    """A keyboard key seen from the front: a pale face over a grey lip, with a letter or an
+    arrow (arrow -1 points left, +1 right)."""
+    x0, y0 = cx - w / 2.0, cy - h / 2.0
+    o = [rrect(x0, y0 + 4, w, h, 8, KEY_LIP, OUT, 3), rrect(x0, y0, w, h, 8, KEY_FACE, OUT, 3)]
+    if arrow:
+        tip, tail = cx + arrow * 11, cx - arrow * 10
+        o.append(path("M%s %s H%s M%s %s L%s %s L%s %s" % (
+            fmt(tail), fmt(cy), fmt(tip), fmt(tip - arrow * 8), fmt(cy - 8), fmt(tip), fmt(cy), fmt(tip - arrow * 8),
+            fmt(cy + 8)), "none", OUT, 4))
+    else:
+        o.append(text(cx, cy + 8, label, 22, OUT))
+    return "".join(o)
+
+
+def key_pair(cx, cy, arrow, letter):
+    """The two keys that do one thing: an arrow key, a slash, a letter key."""
+    return key_cap(cx - 30, cy, arrow=arrow) + text(cx, cy + 8, "/", 22, NAVY2) + key_cap(cx + 30, cy, letter)
+
+
+def pause_sign(cx, cy, s=44):
+    """The round's pause button in small: yellow, two bars."""
+    return (rrect(cx - s / 2.0 + 2, cy - s / 2.0 + 4, s, s, s * 0.3, NAVY0, None, 0, ' opacity="0.45"') +
+            rrect(cx - s / 2.0, cy - s / 2.0, s, s, s * 0.3, YELLOW, OUT, 4) +
+            path("M%s %s V%s M%s %s V%s" % (fmt(cx - s * 0.14), fmt(cy - s * 0.2), fmt(cy + s * 0.2), fmt(cx + s * 0.14),
+                                            fmt(cy - s * 0.2), fmt(cy + s * 0.2)), "none", OUT, 6))
+
+
 def main():
     o = []
-    o.append(rrect(10, 12, W - 14, H - 14, 36, NAVY0, None, 0, ' opacity="0.55"'))
-    o.append(rrect(4, 4, W - 12, H - 12, 36, CREAM, OUT, 6))
+    o.append(rrect(10, 12, PW - 14, PH - 14, 36, NAVY0, None, 0, ' opacity="0.55"'))
+    o.append(rrect(4, 4, PW - 12, PH - 12, 36, CREAM, OUT, 6))
     # the close button stands over the top-right corner: the title keeps left of it
     o.append(text(246, 64, "How to play", 40, OUT))
 
@@ -78,8 +109,9 @@ def main():
     o.append(arrow(354, 502, 272, SKY))
     o.append(badge_no(468, 212))
     o.append(text(468, 330, "does not", 24, OUT))
-    o.append(text(92, 330, "\u2190 left", 20, NAVY2))
-    o.append(text(468, 362, "right \u2192", 20, NAVY2))
+    # on a keyboard the arrow keys (or A and D) send the lowest word the same way
+    o.append(key_pair(92, 338, -1, "A"))
+    o.append(key_pair(468, 366, 1, "D"))
 
     # --- three small rules ---
     cards = [(24, 188), (198, 362), (372, 536)]
@@ -109,7 +141,22 @@ def main():
     o.append(badge_ok(cx + 44, 490, 17))
     o.append(text(cx, 596, "pass card", 24, OUT))
     o.append(text(cx, 620, "sorts 1 word", 17, NAVY2))
-    write("help", "help_2.png", W, H, "  " + "\n  ".join(o),
-          "Help: words fall; swipe left when the word belongs to the keyword, right when not; "
-          "three lights; twenty sorts pass a level; a pass card sorts one word")
+
+    # --- pausing: the pause button, or P on a keyboard; the round is kept ---
+    o.append(rrect(24, 648, 512, 66, 22, "#F6E6C4", None, 0))
+    o.append(pause_sign(66, 681))
+    o.append(text(104, 690, "pause", 24, OUT, anchor="start"))
+    o.append(key_cap(206, 679, "P"))
+    o.append(text(246, 688, "your round waits for you", 20, NAVY2, anchor="start"))
+
+    page = [
+        '<rect width="%d" height="%d" fill="%s" opacity="0.72"/>' % (W, H, NAVY0),
+        '<g transform="translate(%d %d)">' % PANEL_AT,
+        "  " + "\n    ".join(o),
+        "</g>",
+    ]
+    write("help", "help_2.png", W, H, "  " + "\n  ".join(page),
+          "Help: words fall; swipe left (or the left arrow key, A) when the word belongs to the keyword, "
+          "right (the right arrow key, D) when not; three lights; twenty sorts pass a level; a pass card "
+          "sorts one word; the pause button or P keeps the round waiting")
 

@@ -13,10 +13,28 @@ DX = [0, -3, 0, 0, 0, 0, 0, -2]
 DY = [-6, 4, -2, 3, 3, 3, -4, 40]
 TH = [74, 120, 110, 96, 80, 72, 60, 52]
 TW = [460, 420, 380, 340, 300, 264, 230, 200]
-ER = [20, 24, 22, 20, 18, 16, 14, 16]  # emblem glass radius
+ER = [20, 24, 22, 20, 18, 16, 14, 16]  # emblem glass radius (floors 5 to 8: see upper_lamps)
 ACCENT = [MINT, SKY, VIOLET, CORAL, MINT, SKY, VIOLET, CORAL]
 TROPHY = (320, 1018)
 MARGIN = 3
+
+
+UPPER = range(4, 8)  # floors 5 to 8, whose faces are the shortest
+RING = 6  # the lamp's ring reaches this far out from its glass radius
+
+
+def upper_lamps():
+    """Glass radius of the upper floors' lamps: as big as the tightest of them allows.
+
+    A lamp set in its face may reach the outer edge of the face's outline with its ring, which
+    keeps its hole inside the face; floor 8's lamp stands on its roof and takes the same size, so
+    the top floors read as one row of numbers."""
+    room = min(min(TH[g] / 2.0 - DY[g], TH[g] / 2.0 + DY[g]) + 2 - RING for g in UPPER if g < 7)
+    return int(room)
+
+
+for _g in UPPER:
+    ER[_g] = upper_lamps()
 
 
 def top(g):
@@ -32,13 +50,22 @@ def emblem_off(g):
     return (320 + DX[g] - CX, DY[g])
 
 
+def roof_lamp_clearance(wh):
+    """Half the width the roof lamp covers at the top of floor 8's windows (wh high), so the
+    windows keep clear of it."""
+    h = TH[7]
+    dy = DY[7] - (h * 0.04 + wh / 2.0)
+    r = ER[7] + RING
+    return math.sqrt(max(0.0, r * r - dy * dy))
+
+
 def windows(g, ox, oy, lit):
     """Arched windows left and right of the emblem; (ox, oy) is the face centre in svg space."""
     w, h = TW[g], TH[g]
     wh = h * 0.46
     ww = max(14.0, wh * 0.55)
     gap = ww * 0.75
-    inner = ER[g] + 14 if g < 7 else 10
+    inner = ER[g] + 14 if g < 7 else roof_lamp_clearance(wh) + 4
     out = []
     fill = YELLOW if lit else NAVY0
     yc = oy - h * 0.04
@@ -251,6 +278,7 @@ def figure(cx, feet, s, arms_up=False, flag=None):
 
 FIG_SCALE = [1.0, 0.95, 0.88, 0.82, 0.76, 0.7, 0.66, 0.62]
 FIG_DX = -64  # stand left of the floor's middle so the next floor's number stays visible
+FIG_DX_7 = -72  # on floor 7's roof the flag would touch the roof lamp of floor 8 at -64
 
 
 def man(g):
@@ -260,7 +288,7 @@ def man(g):
     w = 200
     s = FIG_SCALE[g]
     feet = h  # picture's bottom edge is where the feet stand
-    body = "  " + figure(w / 2.0 + FIG_DX, feet - 1, s, arms_up=(g == 7), flag=ACCENT[g] if g < 7 else YELLOW)
+    body = "  " + figure(w / 2.0 + (FIG_DX_7 if g == 6 else FIG_DX), feet - 1, s, arms_up=(g == 7), flag=ACCENT[g] if g < 7 else YELLOW)
     write("map", "man_0%d.png" % (g + 1), w, h, body,
           "The player's figure on the roof of floor %d; its feet are at the bottom edge" % (g + 1))
 
@@ -302,15 +330,16 @@ def cup(n):
 
 def season_button(name, num, fill, point_left, locked):
     w, h = 96, 116
-    tip = 14
+    # the buttons stand 3.2 units from the screen's side: the tip (and its outline) keeps
+    # 8 units clear of that edge
     if point_left:
-        d = "M%s 8 H82 Q90 8 90 16 V100 Q90 108 82 108 H%s L4 58 Z" % (fmt(tip + 8), fmt(tip + 8))
+        d = "M26 8 H82 Q90 8 90 16 V100 Q90 108 82 108 H26 L8 58 Z"
     else:
-        d = "M14 8 H%s L92 58 L%s 108 H14 Q6 108 6 100 V16 Q6 8 14 8 Z" % (fmt(w - tip - 8), fmt(w - tip - 8))
+        d = "M14 8 H70 L88 58 L70 108 H14 Q6 108 6 100 V16 Q6 8 14 8 Z"
     o = []
     o.append('<g transform="translate(0 4)">' + path(d, NAVY0, OUT, 0, ' opacity="0.6"') + "</g>")
     o.append(path(d, fill, OUT, 5))
-    cx = 50 if point_left else 46
+    cx = 53 if point_left else 43
     o.append(text(cx, 32, "SEASON", 13.5, OUT))
     o.append(text(cx, 92, str(num), 58, WHITE, OUT, 5))
     if locked:
@@ -344,7 +373,10 @@ def second_notice():
 
 # Level selection window ------------------------------------------------------
 BTN = 100
-BADGE = (41, 39, 38)  # centre (from the lower left) and radius: the number label sits at (35, 33)
+# centre (from the lower left) and radius of the badge: the number label is centred at (35, 33)
+# and its digits land at (35, 32.5), so the badge stands round them as far as the picture's
+# lower and left edges allow (its outline ends at them)
+BADGE = (36, 35.5, 33)
 
 
 def level_button(name, locked):
@@ -359,8 +391,6 @@ def level_button(name, locked):
                                                 fmt(cx + br * 0.05), fmt(cy - br * 0.66)), "none", WHITE, 4, ' opacity="0.8"'))
     if locked:
         o.append(padlock(78, 24, 30, CREAM, 3.5))
-    else:
-        o.append(path(star_path(78, 22, 19, 8.5), YELLOW, OUT, 3.5))
     write("map", name, w, h, "  " + "\n  ".join(o),
           "Level button, %s; the level number label is centred at (35, 33)" % ("locked" if locked else "open"))
 
@@ -375,15 +405,33 @@ def rank_title(g):
     write("map", "rankLv%d.png" % g, w, h, "  " + "\n  ".join(o), "Title of floor %d in the level window" % (g + 1))
 
 
+EDGE = 8  # nothing of the level window is drawn closer than this to the screen's edges
+
+
 def levels_bg():
+    """The level window: a card over the map's lower part, EDGE clear of the screen's sides and
+    bottom (it stands at the screen's bottom edge, centred on x)."""
     w, h = 640, 410
-    o = []
-    o.append(path("M4 %d V48 Q4 12 40 12 H600 Q636 12 636 48 V%d Z" % (h + 10, h + 10), NAVY0, None, 0, ' opacity="0.5"'))
-    o.append(path("M6 %d V46 Q6 6 46 6 H594 Q634 6 634 46 V%d Z" % (h + 10, h + 10), CREAM, OUT, 6))
-    o.append(path("M20 %d V54 Q20 22 52 22 H588 Q620 22 620 54 V%d" % (h - 110, h - 110), "none", "#F3E2BE", 4))
+    x0, x1, yb = EDGE + 3, w - EDGE - 3, h - EDGE - 3  # the panel's outline is 6 wide
+    band = h - 95
+    r = 24
+
+    def card():
+        return "M%s %s V46 Q%s 6 %s 6 H%s Q%s 6 %s 46 V%s Q%s %s %s %s H%s Q%s %s %s %s Z" % (
+            fmt(x0), fmt(yb - r), fmt(x0), fmt(x0 + 40), fmt(x1 - 40), fmt(x1), fmt(x1), fmt(yb - r), fmt(x1),
+            fmt(yb), fmt(x1 - r), fmt(yb), fmt(x0 + r), fmt(x0), fmt(yb), fmt(x0), fmt(yb - r))
+
+    o = [path(card(), CREAM, None, 0)]  # no drop shadow: it would fall past the bottom edge
+    o.append(path("M%s %d V54 Q%s 22 %s 22 H%s Q%s 22 %s 54 V%d" % (
+        fmt(x0 + 14), h - 110, fmt(x0 + 14), fmt(x0 + 46), fmt(x1 - 46), fmt(x1 - 14), fmt(x1 - 14), h - 110),
+        "none", "#F3E2BE", 4))
     o.append(text(320, 48, "Pick a level", 26, NAVY2))
     # floor of the window: the return button (the lit ground floor) stands at (318, 50)
-    o.append(path("M6 %d H634 V%d H6 Z" % (h - 95, h + 10), NAVY1, OUT, 5))
+    o.append(path("M%s %d H%s V%s Q%s %s %s %s H%s Q%s %s %s %s Z" % (
+        fmt(x0), band, fmt(x1), fmt(yb - r), fmt(x1), fmt(yb), fmt(x1 - r), fmt(yb), fmt(x0 + r), fmt(x0), fmt(yb),
+        fmt(x0), fmt(yb - r)), NAVY1, None, 0))
+    o.append(path("M%s %d H%s" % (fmt(x0), band, fmt(x1)), "none", OUT, 5))
+    o.append(path(card(), "none", OUT, 6))
     # what the return button does: its lamp window shows a back arrow drawn here
     ax, ay = 320, h - 44
     o.append(circle(ax, ay, 27, CORAL, None, 0))
