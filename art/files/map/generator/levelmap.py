@@ -13,7 +13,6 @@ DX = [0, -3, 0, 0, 0, 0, 0, -2]
 DY = [-6, 4, -2, 3, 3, 3, -4, 40]
 TH = [74, 120, 110, 96, 80, 72, 60, 52]
 TW = [460, 420, 380, 340, 300, 264, 230, 200]
-ER = [20, 24, 22, 20, 18, 16, 14, 16]  # emblem glass radius (floors 5 to 8: see upper_lamps)
 ACCENT = [MINT, SKY, VIOLET, CORAL, MINT, SKY, VIOLET, CORAL]
 TROPHY = (320, 1018)
 MARGIN = 3
@@ -33,8 +32,7 @@ def upper_lamps():
     return int(room)
 
 
-for _g in UPPER:
-    ER[_g] = upper_lamps()
+ER = [20, 24, 22, 20] + [upper_lamps()] * len(UPPER)  # emblem glass radius per floor
 
 
 def top(g):
@@ -470,6 +468,13 @@ def check_layout():
                 assert apart(b, boxes[j]), "level buttons %d and %d of %d overlap" % (i + 1, j + 1, n)
     for g in range(7):
         assert bottom(g + 1) > top(g), "floor %d has no roof" % (g + 1)
+    # the lamps carry the floor numbers: none covers another
+    lamps = [box(320 + DX[g], YB[g] + DY[g], 2 * (ER[g] + 8), 2 * (ER[g] + 8)) for g in range(8)]
+    for g in range(7):
+        assert apart(lamps[g], lamps[g + 1]), "the lamps of floors %d and %d overlap" % (g + 1, g + 2)
+    # a lamp in its face keeps its hole inside the face
+    for g in range(7):
+        assert ER[g] < TH[g] / 2.0 - abs(DY[g]), "the lamp hole of floor %d leaves its face" % (g + 1)
 
 
 def main():
