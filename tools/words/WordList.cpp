@@ -161,6 +161,71 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
+namespace {
+
+// Keywords of the levels whose words are people or figures (gods) named by
+// their names. A name may stand in at most kMaxPeopleLevels of these levels
+// over all the lists, so that the same few names do not come round level
+// after level. Compared without regard to case.
+const char* const kPeopleKeywords[] = {
+    "Writers",   "Poets",      "Painters",   "Artists",    "Sculptors",     "Composers",
+    "Musicians", "Scientists", "Inventors",  "Explorers",  "Philosophers",  "Kings",
+    "Queens",    "Greek gods", "Roman gods", "Norse gods", "Egyptian gods",
+};
+
+bool isPeopleKeyword(const std::string& keyword) {
+    const std::string k = lower(keyword);
+    for (const char* p : kPeopleKeywords) {
+        if (k == lower(p)) return true;
+    }
+    return false;
+}
+
+bool isUpper(char c) {
+    return std::isupper(static_cast<unsigned char>(c)) != 0;
+}
+bool isLower(char c) {
+    return std::islower(static_cast<unsigned char>(c)) != 0;
+}
+
+// The capitalisation rule for words. A common noun is lower case all through
+// ("apple", "sea lion", "can-can"). A name, or a word that starts with one,
+// has a capital first; its other parts (split at spaces and hyphens) each
+// start with a capital or are lower case ("Van Gogh", "Leonardo da Vinci",
+// "Komodo dragon", "T-shirt", "McCartney"). No part is in ALL CAPS. Refused:
+// "NASA", "iPod", "sea Lion", "van Gogh". Returns the offending part, or an
+// empty text.
+std::string badlyCapitalised(const std::string& word) {
+    const bool name = !word.empty() && isUpper(word[0]);
+    auto bad = [name](const std::string& p) {
+        int upper = 0;
+        int lowerCount = 0;
+        for (char c : p) {
+            upper += isUpper(c) ? 1 : 0;
+            lowerCount += isLower(c) ? 1 : 0;
+        }
+        if (upper == 0) return false;
+        if (!name || !isUpper(p[0])) return true;  // a capital in a common noun
+        return upper >= 2 && lowerCount == 0;      // ALL CAPS
+    };
+    std::string part;
+    for (std::size_t i = 0; i <= word.size(); ++i) {
+        if (i == word.size() || word[i] == ' ' || word[i] == '-') {
+            if (bad(part)) return part;
+            part.clear();
+        } else {
+            part += word[i];
+        }
+    }
+    return {};
+}
+
+bool isName(const std::string& word) {
+    return !word.empty() && isUpper(word[0]);
+}
+
+}  // namespace
+
 void check(const std::vector<Season>& seasons, std::vector<std::string>& errors) {
     struct Seen {
         bool belongs;
@@ -168,15 +233,31 @@ void check(const std::vector<Season>& seasons, std::vector<std::string>& errors)
     };
     // keyword -> word -> first mark seen
     std::map<std::string, std::map<std::string, Seen>> marks;
+    // name (lower case) -> the people levels it stands in, as "file:line (level N, Keyword)"
+    std::map<std::string, std::vector<std::string>> peopleLevels;
     for (const Season& season : seasons) {
+        const Level* previous = nullptr;
         for (const Level& level : season.levels) {
             const std::string name = levelName(level);
             const std::string at = where(season.file, level.line) + name;
+            if (const int chars = utf8Length(level.keyword); chars > kMaxKeywordChars) {
+                errors.push_back(at + ": the keyword has " + std::to_string(chars) +
+                                 " characters; a keyword may have at most " +
+                                 std::to_string(kMaxKeywordChars));
+            }
+            if (previous != nullptr && !level.keyword.empty() &&
+                lower(previous->keyword) == lower(level.keyword)) {
+                errors.push_back(at + ": the same keyword as level " +
+                                 std::to_string(previous->number) +
+                                 " just before it; put another level between them");
+            }
+            previous = &level;
             if (static_cast<int>(level.words.size()) != kWordsPerLevel) {
                 errors.push_back(at + " has " + std::to_string(level.words.size()) +
                                  " words; each level needs exactly " +
                                  std::to_string(kWordsPerLevel));
             }
+            const bool people = isPeopleKeyword(level.keyword);
             int yes = 0;
             std::map<std::string, const Word*> words;
             std::map<int, const Word*> numbers;
@@ -185,15 +266,22 @@ void check(const std::vector<Season>& seasons, std::vector<std::string>& errors)
                 const std::string wat = where(season.file, word.line) + name + ": ";
                 yes += word.belongs ? 1 : 0;
                 const std::string key = lower(word.text);
-                if (auto [first, fresh] = words.emplace(key, &word); !fresh) {
+                const bool fresh = words.emplace(key, &word).second;
+                if (!fresh) {
                     errors.push_back(wat + quoted(word.text) + " is there twice (first at line " +
-                                     std::to_string(first->second->line) + ")");
+                                     std::to_string(words[key]->line) + ")");
                 }
-                if (auto [first, fresh] = numbers.emplace(word.smallNum, &word); !fresh) {
+                if (auto [first, freshNumber] = numbers.emplace(word.smallNum, &word);
+                    !freshNumber) {
                     errors.push_back(wat + "number " + std::to_string(word.smallNum) +
                                      " is given to two words, " + quoted(first->second->text) +
                                      " (line " + std::to_string(first->second->line) + ") and " +
                                      quoted(word.text));
+                }
+                if (const int chars = utf8Length(word.text); chars > kMaxWordTotalChars) {
+                    errors.push_back(wat + quoted(word.text) + " has " + std::to_string(chars) +
+                                     " characters; a word may have at most " +
+                                     std::to_string(kMaxWordTotalChars) + " in all");
                 }
                 std::istringstream parts(word.text);
                 std::string part;
@@ -204,6 +292,26 @@ void check(const std::vector<Season>& seasons, std::vector<std::string>& errors)
                                          std::to_string(kMaxWordChars) +
                                          " (split it with a space or pick a shorter one)");
                     }
+                }
+                if (const std::string badPart = badlyCapitalised(word.text); !badPart.empty()) {
+                    errors.push_back(wat + quoted(word.text) +
+                                     ": a common noun is all lower case and a name starts "
+                                     "with a capital, with no part in ALL CAPS; " +
+                                     quoted(badPart) + " breaks that");
+                }
+                if (people && fresh && isName(word.text)) {
+                    auto& seenIn = peopleLevels[key];
+                    if (static_cast<int>(seenIn.size()) >= kMaxPeopleLevels) {
+                        std::string list;
+                        for (const std::string& s : seenIn) list += (list.empty() ? "" : ", ") + s;
+                        errors.push_back(wat + quoted(word.text) + " already stands in " +
+                                         std::to_string(seenIn.size()) + " people levels (" + list +
+                                         "); a name may stand in at most " +
+                                         std::to_string(kMaxPeopleLevels));
+                    }
+                    seenIn.push_back(where(season.file, word.line)
+                                         .substr(0, where(season.file, word.line).size() - 2) +
+                                     " " + name);
                 }
                 auto found = keywordMarks.find(key);
                 if (found == keywordMarks.end()) {

@@ -25,6 +25,14 @@ std::string level(int n, const std::string& keyword, int yes = 20, int words = 4
     return text;
 }
 
+// The level block with its word number `i` (a line " i + w..." or " i - w...")
+// written as `word` instead.
+std::string withWord(std::string block, int i, const std::string& word) {
+    const std::string head = "\n " + std::to_string(i) + " ";
+    const std::size_t start = block.find(head) + head.size() + 2;
+    return block.replace(start, block.find('\n', start) - start, word);
+}
+
 std::vector<std::string> checkText(const std::string& text) {
     std::vector<std::string> errors;
     wordlist::Season s = wordlist::parse("list.txt", text, errors);
@@ -49,7 +57,23 @@ TEST(WordListCheck, AcceptsASoundList) {
                                           "new york " + std::to_string(i) + "\n";
                                  return t;
                              }();
-    EXPECT_EQ(checkText(text), std::vector<std::string>{});
+    // At the limits: a 16-character keyword, a 28-character word, a name in
+    // two people levels, names with lower-case and hyphenated parts, a
+    // keyword again once another level stands between.
+    std::string people = level(6, "Writers");
+    for (const auto& [i, word] :
+         std::vector<std::pair<int, std::string>>{{1, "Homer"},
+                                                  {2, "T-shirt"},
+                                                  {3, "Komodo dragon"},
+                                                  {4, "Leonardo da Vinci"},
+                                                  {5, "can-can"},
+                                                  {6, "abcdefghijklmn abcdefghijklm"},
+                                                  {7, "McCartney"},
+                                                  {8, "Io"}})
+        people = withWord(people, i, word);
+    const std::string limits = level(5, "Chemical element") + people + level(7, "Fruit") +
+                               withWord(level(8, "greek gods"), 1, "Homer");
+    EXPECT_EQ(checkText(text + limits), std::vector<std::string>{});
 }
 
 TEST(WordListCheck, RefusesFaultyListsNamingTheLine) {
@@ -63,6 +87,10 @@ TEST(WordListCheck, RefusesFaultyListsNamingTheLine) {
     bothWays.replace(bothWays.find(" 1 + w2x1"), 9, " 1 - w1x1");
     std::string many;
     for (int i = 1; i <= 41; ++i) many += level(i, "K" + std::to_string(i));
+    // Word 1 of levels 1, 3 and 4; level 2 is no people level and does not count.
+    const std::string threePeopleLevels =
+        withWord(level(1, "Writers"), 1, "Homer") + withWord(level(2, "Poems"), 1, "Homer") +
+        withWord(level(3, "Greek gods"), 1, "Homer") + withWord(level(4, "Painters"), 1, "Homer");
 
     struct Case {
         const char* name;
@@ -100,6 +128,25 @@ TEST(WordListCheck, RefusesFaultyListsNamingTheLine) {
         {"bad level line", "level one: A\n", "list.txt:1: a level starts with 'level N: KEYWORD'"},
         {"word before a level", " 1 + apple\n",
          "list.txt:1: a word before the first 'level N: KEYWORD' line"},
+        {"long keyword", level(1, "Seventeen letters"),
+         "list.txt:1: level 1 (Seventeen letters): the keyword has 17 characters; a keyword may "
+         "have at most 16"},
+        {"long word", withWord(level(1, "Fruit"), 5, "abcdefghij abcdefghij abcdefg"),
+         "list.txt:6: level 1 (Fruit): 'abcdefghij abcdefghij abcdefg' has 29 characters; a word "
+         "may have at most 28 in all"},
+        {"keyword twice in a row", level(1, "Fruit") + level(2, "fruit"),
+         "list.txt:42: level 2 (fruit): the same keyword as level 1 just before it"},
+        {"ALL CAPS", withWord(level(1, "Fruit"), 3, "Space NASA"),
+         "list.txt:4: level 1 (Fruit): 'Space NASA': a common noun is all lower case and a name "
+         "starts with a capital, with no part in ALL CAPS; 'NASA' breaks that"},
+        {"capital inside a word", withWord(level(1, "Fruit"), 3, "iPod"), "'iPod' breaks that"},
+        {"capital in a common noun", withWord(level(1, "Fruit"), 3, "sea Lion"),
+         "'Lion' breaks that"},
+        {"name without its capital", withWord(level(1, "Fruit"), 3, "van Gogh"),
+         "'Gogh' breaks that"},
+        {"name in three people levels", threePeopleLevels,
+         "list.txt:125: level 4 (Painters): 'Homer' already stands in 2 people levels (list.txt:2 "
+         "level 1 (Writers), list.txt:84 level 3 (Greek gods)); a name may stand in at most 2"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> errors = checkText(c.text);
@@ -118,6 +165,22 @@ TEST(WordListCheck, KeywordsAgreeAcrossLists) {
     EXPECT_TRUE(
         anyContains(errors, "b.txt:2: level 1 (Fruit): 'w1x1' is marked - here but + at a.txt:2"))
         << ::testing::PrintToString(errors);
+}
+
+// A name counts in the people levels of every list checked together.
+TEST(WordListCheck, PeopleNamesCountAcrossLists) {
+    std::vector<std::string> errors;
+    wordlist::Season a =
+        wordlist::parse("a.txt", withWord(level(1, "Greek gods"), 2, "Homer"), errors);
+    wordlist::Season b = wordlist::parse(
+        "b.txt",
+        withWord(level(1, "Writers"), 1, "Homer") + withWord(level(2, "Kings"), 30, "Homer"),
+        errors);
+    wordlist::check({a, b}, errors);
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          "b.txt:72: level 2 (Kings): 'Homer' already stands in 2 people levels "
+                          "(a.txt:3 level 1 (Greek gods), b.txt:2 level 1 (Writers)); a name may "
+                          "stand in at most 2"});
 }
 
 class WordTablesToolTest : public gametest::DataTest {};
