@@ -259,20 +259,13 @@ L2 = (100, 38)  # warninglight_02
 EDGE = 8        # nothing of the round is drawn closer than this to a screen edge
 
 def hung_lamp(w, r):
-    """A lit lamp for a picture whose top is the screen's top edge: it hangs
-    from the background's rail, EDGE below the edge, its rays inside the picture."""
-    cx, top = w / 2, EDGE + 2  # the outline's outer half stays clear too
-    cy = top + 10 + r
-    s = f'<rect x="{cx-r*0.5}" y="{top}" width="{r}" height="14" rx="4" fill="{OUT}" stroke="{OUT}" stroke-width="4"/>'
-    for k in range(7):
-        a = math.pi * (0.15 + 0.7 * k / 6)
-        x1, y1 = cx + math.cos(a) * (r + 3), cy + math.sin(a) * (r + 3)
-        x2, y2 = cx + math.cos(a) * (r + 9), cy + math.sin(a) * (r + 9)
-        s += f'<path d="M{x1:.1f} {y1:.1f} L{x2:.1f} {y2:.1f}" stroke="{YELLOW}" stroke-width="4" stroke-linecap="round"/>'
-    s += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{CORAL}" stroke="{OUT}" stroke-width="5"/>'
-    s += f'<ellipse cx="{cx-r*0.35}" cy="{cy-r*0.4}" rx="{r*0.28}" ry="{r*0.18}" fill="{WHITE}" fill-opacity="0.7"/>'
-    s += text(cx, cy + r * 0.45, "!", r * 1.25, WHITE, stroke=OUT, sw=4)
-    return svg(w, w, s)
+    """A lit lamp for a picture whose top is the screen's top edge: the lamp of
+    the lose window, made a little smaller so that it hangs from the
+    background's rail, its holder's outline EDGE below the edge and its rays
+    inside the picture."""
+    top = EDGE + 3
+    k = (w - top) / (14 + 2 * r + 12)  # holder, dome and rays with their caps
+    return svg(w, w, f'<g transform="translate({w * (1 - k) / 2:.2f} {top}) scale({k:.4f})">{lamp(w, r, True)}</g>')
 
 def pause_button():
     """96 x 96 touch target; the round puts its centre 4 past the right edge
@@ -286,8 +279,8 @@ def pause_button():
     icon = f'<g transform="translate({x + d/2 - 50*sc} {y + d/2 - 50*sc}) scale({sc})">{ic_pause()}</g>'
     return svg(96, 96, body + icon)
 
-write("atlas/GameFighting-hd/warninglight_01.png.svg", hung_lamp(L1[0], 28))
-write("atlas/GameFighting-hd/warninglight_02.png.svg", hung_lamp(L2[0], 34))
+write("atlas/GameFighting-hd/warninglight_01.png.svg", hung_lamp(*L1))
+write("atlas/GameFighting-hd/warninglight_02.png.svg", hung_lamp(*L2))
 write("atlas/GameFighting-hd/pause.png.svg", pause_button())
 write("atlas/GameFighting-hd/passcard.png.svg", button(104, 104, VIOLET, ic_card(), icon_scale=0.86))
 write("atlas/GameFighting-hd/sliderPro.png.svg", svg(400, 24,
