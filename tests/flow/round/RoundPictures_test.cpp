@@ -8,6 +8,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,8 +37,15 @@ TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
     words.erase(std::unique(words.begin(), words.end()), words.end());
     ASSERT_GT(words.size(), 400u) << "both seasons' words";
 
-    // One item alone on a black screen, at the middle, its label made per word.
+    // One item alone at the middle, its label made per word, over a colour no
+    // label is drawn in, so its glyphs and any outline around them show.
+    const engine::Color4B backdrop{255, 0, 255, 255};
     engine::RefPtr<engine::Scene> blank = engine::Scene::create();
+    engine::RefPtr<engine::Sprite> fill =
+        engine::Sprite::createWithTexture(engine::Texture::createSolid(640, 1136, backdrop));
+    ASSERT_TRUE(fill);
+    fill->setPosition(320, 568);
+    blank->addChild(fill, 0);
     engine::RefPtr<QDungDung> item = QDungDung::qDungDungInitPoint(0, engine::Point());
     ASSERT_TRUE(item);
     const float x = 320.f, y = 568.f;
@@ -50,9 +58,11 @@ TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
     // Ink is looked for only beside the box, where none may be.
     const int left = static_cast<int>(x - boxWidth / 2), right = static_cast<int>(x + boxWidth / 2);
     const int top = 1136 - static_cast<int>(y) - 75, bottom = 1136 - static_cast<int>(y) + 75;
-    auto inkAt = [this](int px, int py) {
+    auto inkAt = [&](int px, int py) {
         const engine::Color4B c = game().pixel(px, py);
-        return std::max({c.r, c.g, c.b}) >= 48;
+        return std::abs(c.r - backdrop.r) + std::abs(c.g - backdrop.g) +
+                   std::abs(c.b - backdrop.b) >
+               24;
     };
     auto inkOutside = [&](const std::string& text) {
         item->removeAllChildren();
