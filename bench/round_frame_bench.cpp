@@ -121,8 +121,14 @@ struct Fixture {
             if (!round->fallingItems.empty()) round->fallingItems.back()->setPositionY(900);
             round->shitFallWithWord();
         }
-        for (std::size_t i = 0; i < round->fallingItems.size(); ++i)
-            round->fallingItems[i]->setPositionY(376.f + 140.f * float(i));
+        // The figure's box reaches 5 above its picture; the lowest word's box
+        // stops 2 short of it.
+        const float figureTop =
+            round->manSprite->getPositionY() + round->manSprite->getContentSize().height / 2 + 5.f;
+        for (std::size_t i = 0; i < round->fallingItems.size(); ++i) {
+            const float half = round->fallingItems[i]->getContentSize().height / 2;
+            round->fallingItems[i]->setPositionY(figureTop + 2.f + half + 140.f * float(i));
+        }
         // Two lights, a combo of 12 shown on the right, the bar at 60 %.
         userInfo.health = 1;
         userInfo.combo = 12;

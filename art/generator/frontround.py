@@ -191,8 +191,12 @@ def figure(paper="up", wink=False, wave=False, smile=True):
 # ======================================================================
 
 # ---- round figure
+# The round centres the figure's picture 40 right of the lane the words fall in
+# (x 360), so the picture is 80 wider than the figure and the figure is drawn in
+# its left part, right under the falling words (x 320).
+MAN_W = 320
 for i, paper in enumerate(["down", "half", "up"]):
-    write(f"files/round/man{i}.png.svg", svg(240, 300, figure(paper, smile=True)))
+    write(f"files/round/man{i}.png.svg", svg(MAN_W, 300, figure(paper, smile=True)))
 
 # ---- logo figure frames, 340 x 440, figure scaled 1.3
 def logo_frame(paper, wink=False, wave=False, card=False):
@@ -211,7 +215,22 @@ for i, (p, wk, wv) in enumerate(frames, 1):
         write(f"atlas/LOGO-hd/pAnime_{i}.png.svg", logo_frame(p, wk, wv))
 write("atlas/LOGO-hd/pAnime_7.png.svg", logo_frame("down", True, True, card=True))
 write("atlas/LOGO-hd/bBlack.PNG.svg", svg(640, 1136, f'<rect width="640" height="1136" fill="#11162B"/>'))
-white = svg(160, 68, f'<rect width="160" height="68" fill="{WHITE}"/>')
+def white_box():
+    """The falling word's box and the logo's flash: as wide as the widest word
+    label (the round grabs a word by it), white with a soft edge. The logo scales
+    it 13 x 20 about (170, 478); the opaque core (x 28..292, y 6..74) then still
+    reaches past every screen edge, and the soft rim lies beyond them."""
+    w, h, fx, fy = 320, 80, 28, 6
+    def ramp(gid, x2, y2, edge, size, colour, fade):
+        a, b = edge / size, 1 - edge / size
+        return (f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">'
+                f'<stop offset="0" stop-color="{colour}" stop-opacity="{fade}"/>'
+                f'<stop offset="{a:.4f}" stop-color="{colour}"/><stop offset="{b:.4f}" stop-color="{colour}"/>'
+                f'<stop offset="1" stop-color="{colour}" stop-opacity="{fade}"/></linearGradient>')
+    defs = (ramp("across", 1, 0, fx, w, WHITE, 0) + ramp("down", 0, 1, fy, h, WHITE, 0) +
+            f'<mask id="rim"><rect width="{w}" height="{h}" fill="url(#across)"/></mask>')
+    return svg(w, h, f'<rect width="{w}" height="{h}" fill="url(#down)" mask="url(#rim)"/>', defs)
+white = white_box()
 write("atlas/LOGO-hd/bWhite_1.png.svg", white)
 write("atlas/GameFighting-hd/bWhite_1.png.svg", white)
 
@@ -237,9 +256,32 @@ def lamp(w, r, lit, mark=True):
 
 L1 = (88, 32)   # warninglight_01: width/height, dome radius
 L2 = (100, 38)  # warninglight_02
-write("atlas/GameFighting-hd/warninglight_01.png.svg", svg(L1[0], L1[0], lamp(L1[0], L1[1], True)))
-write("atlas/GameFighting-hd/warninglight_02.png.svg", svg(L2[0], L2[0], lamp(L2[0], L2[1], True)))
-write("atlas/GameFighting-hd/pause.png.svg", button(96, 96, YELLOW, ic_pause()))
+EDGE = 8        # nothing of the round is drawn closer than this to a screen edge
+
+def hung_lamp(w, r):
+    """A lit lamp for a picture whose top is the screen's top edge: the lamp of
+    the lose window, made a little smaller so that it hangs from the
+    background's rail, its holder's outline EDGE below the edge and its rays
+    inside the picture."""
+    top = EDGE + 3
+    k = (w - top) / (14 + 2 * r + 12)  # holder, dome and rays with their caps
+    return svg(w, w, f'<g transform="translate({w * (1 - k) / 2:.2f} {top}) scale({k:.4f})">{lamp(w, r, True)}</g>')
+
+def pause_button():
+    """96 x 96 touch target; the round puts its centre 4 past the right edge
+    and 3 below the top, so the visible button is drawn in the picture's lower
+    left, EDGE clear of both edges."""
+    x, y, d, sh = 4, 8, 77, 7  # the outline's outer half included: 548 + 4 + 77 + 2.5 < 632
+    body = (f'<rect x="{x}" y="{y+sh}" width="{d}" height="{d}" rx="{d/2}" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<rect x="{x}" y="{y}" width="{d}" height="{d}" rx="{d/2}" fill="{YELLOW}" stroke="{OUT}" stroke-width="5"/>'
+            f'<rect x="{x+d*0.18}" y="{y+7}" width="{d*0.64}" height="{d*0.16}" rx="{d*0.08}" fill="{WHITE}" fill-opacity="0.28"/>')
+    sc = d * 0.8 / 100
+    icon = f'<g transform="translate({x + d/2 - 50*sc} {y + d/2 - 50*sc}) scale({sc})">{ic_pause()}</g>'
+    return svg(96, 96, body + icon)
+
+write("atlas/GameFighting-hd/warninglight_01.png.svg", hung_lamp(*L1))
+write("atlas/GameFighting-hd/warninglight_02.png.svg", hung_lamp(*L2))
+write("atlas/GameFighting-hd/pause.png.svg", pause_button())
 write("atlas/GameFighting-hd/passcard.png.svg", button(104, 104, VIOLET, ic_card(), icon_scale=0.86))
 write("atlas/GameFighting-hd/sliderPro.png.svg", svg(400, 24,
       f'<rect x="2" y="2" width="396" height="20" rx="10" fill="{YELLOW}" stroke="{OUT}" stroke-width="3"/>'
@@ -251,11 +293,19 @@ for d in range(10):
     write(f"atlas/GameFighting-hd/cmbDigit{d}.PNG.svg", svg(30, 44, text(15, 38, str(d), 42, YELLOW, stroke=OUT, sw=6)))
 
 def side_glow(colour, left):
-    s = f'<rect x="6" y="6" width="288" height="288" rx="48" fill="{colour}" fill-opacity="0.16" stroke="{colour}" stroke-width="6" stroke-opacity="0.85"/>'
+    """A soft light over the half a word went to: the colour fades out towards
+    every edge of the picture, brightest behind the arrow, which points the way."""
+    gid = "glowL" if left else "glowR"
+    defs = (f'<radialGradient id="{gid}" gradientUnits="userSpaceOnUse" cx="150" cy="150" r="150">'
+            f'<stop offset="0" stop-color="{colour}" stop-opacity="0.55"/>'
+            f'<stop offset="0.55" stop-color="{colour}" stop-opacity="0.28"/>'
+            f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/></radialGradient>')
+    s = f'<rect width="300" height="300" fill="url(#{gid})"/>'
     arrow = "M40 150 L100 96 L100 126 L170 126 L170 174 L100 174 L100 204 Z"
     t = "" if left else ' transform="translate(300 0) scale(-1 1)"'
+    s += f'<path d="{arrow}" fill="{OUT}" fill-opacity="0.45" stroke="none" transform="translate({0 if left else 300} 7){"" if left else " scale(-1 1)"}"/>'
     s += f'<path d="{arrow}" fill="{colour}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"{t}/>'
-    return svg(300, 300, s)
+    return svg(300, 300, s, defs)
 write("atlas/GameFighting-hd/screenon_left.png.svg", side_glow(MINT, True))
 write("atlas/GameFighting-hd/screenon_right.png.svg", side_glow(SKY, False))
 
@@ -320,18 +370,31 @@ def small_arrow(x, y, left, colour):
     t = f"translate({x} {y})" + ("" if left else " scale(-1 1)")
     return f'<path d="{d}" transform="{t}" fill="{colour}" stroke="{OUT}" stroke-width="3" stroke-linejoin="round"/>'
 
-fb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(7, 60, 900)
+def round_stars():
+    """The background's stars, none closer than EDGE to a screen edge."""
+    s, x = "", 7
+    for k in range(60):
+        x = (x * 1103515245 + 12345) % 2147483648
+        px = EDGE + 3 + x % (640 - 2 * EDGE - 6)
+        x = (x * 1103515245 + 12345) % 2147483648
+        py = EDGE + 3 + x % 900
+        r = 1.5 + (k % 3) * 0.8
+        s += f'<circle cx="{px}" cy="{py}" r="{r}" fill="{WHITE}" fill-opacity="{0.18 + (k % 4) * 0.08:.2f}"/>'
+    return s
+
+# Where the words are: the box is 320 wide and falls down the middle.
+LANE_X, LANE_W = 168, 304
+fb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + round_stars()
 # the lane the words fall in
-fb += f'<rect x="232" y="0" width="176" height="{gy(480)}" fill="{WHITE}" fill-opacity="0.035"/>'
-# top bar holding the warning lamps and the pause button
-fb += f'<rect x="0" y="0" width="640" height="22" fill="{OUT}" fill-opacity="0.5"/>'
-for x, (w, r) in ((217, L1), (323, L2), (435, L1)):
-    fb += f'<g transform="translate({x - w/2} 0)">{lamp(w, r, False)}</g>'
+fb += f'<rect x="{LANE_X}" y="0" width="{LANE_W}" height="{gy(480)}" fill="{WHITE}" fill-opacity="0.035"/>'
+# the rail the warning lamps hang from; words appear just below it, on nothing
+fb += (f'<rect x="{217 - 52}" y="{EDGE + 2}" width="{435 - 217 + 104}" height="10" rx="5" fill="#141A33" stroke="{NAVY3}" stroke-width="3"/>')
 # side hints: left belongs, right does not
-fb += (f'<rect x="-24" y="{gy(660)}" width="186" height="48" rx="24" fill="{MINT}" stroke="{OUT}" stroke-width="4"/>'
-       + small_arrow(12, gy(636), True, WHITE) + text(100, gy(636) + 9, "belongs", 25, OUT))
-fb += (f'<rect x="478" y="{gy(660)}" width="186" height="48" rx="24" fill="{SKY}" stroke="{OUT}" stroke-width="4"/>'
-       + small_arrow(628, gy(636), False, WHITE) + text(540, gy(636) + 9, "not in it", 25, OUT))
+PILL_W = 156
+fb += (f'<rect x="{EDGE}" y="{gy(660)}" width="{PILL_W}" height="48" rx="24" fill="{MINT}" stroke="{OUT}" stroke-width="4"/>'
+       + small_arrow(EDGE + 12, gy(636), True, WHITE) + text(EDGE + 100, gy(636) + 8, "belongs", 23, OUT))
+fb += (f'<rect x="{640 - EDGE - PILL_W}" y="{gy(660)}" width="{PILL_W}" height="48" rx="24" fill="{SKY}" stroke="{OUT}" stroke-width="4"/>'
+       + small_arrow(640 - EDGE - 12, gy(636), False, WHITE) + text(640 - EDGE - 101, gy(636) + 8, "not in it", 23, OUT))
 # scoreboard: progress trough and the keyword plate above the figure
 fb += (f'<rect x="100" y="{gy(478)}" width="440" height="156" rx="28" fill="#141A33" stroke="{NAVY3}" stroke-width="5"/>'
        f'<rect x="113" y="{gy(449) - 16}" width="410" height="32" rx="16" fill="#0C1024" stroke="{OUT}" stroke-width="4"/>'
@@ -339,12 +402,17 @@ fb += (f'<rect x="100" y="{gy(478)}" width="440" height="156" rx="28" fill="#141
 # floor
 fb += (f'<rect x="0" y="{gy(62)}" width="640" height="62" fill="#141A33"/>'
        f'<rect x="0" y="{gy(62)}" width="640" height="5" fill="{NAVY3}"/>')
+# the pass-card count's plate: the count (a digit label centred at (500, 10), up
+# to three digits) and its cross stand in it, which runs on under the button
+fb += (f'<rect x="436" y="{gy(31)}" width="132" height="22" rx="11" fill="#0C1024" '
+       f'stroke="{VIOLET}" stroke-width="2"/>')
 write("files/round/fightbg.png.svg", svg(640, 1136, fb, grad_bg(NAVY2, NAVY1)))
-# The pass-card count is a digit label centred at (500, 10); the cross stands to
-# its left, low like the digits, so the picture is wider than the cross.
-write("files/round/num_x.png.svg", svg(64, 40,
-      f'<path d="M4 22 L18 36 M18 22 L4 36" stroke="{OUT}" stroke-width="9" stroke-linecap="round"/>'
-      f'<path d="M4 22 L18 36 M18 22 L4 36" stroke="{WHITE}" stroke-width="4" stroke-linecap="round"/>'))
+# The pass-card count is a digit label centred at (500, 10): three digits cover
+# x 460..540. The cross stands left of them, level with the digits; the picture
+# is centred at (480, 22.7), so it is wide enough to reach that far left.
+write("files/round/num_x.png.svg", svg(96, 40,
+      f'<path d="M13 19 L22 28 M22 19 L13 28" stroke="{OUT}" stroke-width="8" stroke-linecap="round"/>'
+      f'<path d="M13 19 L22 28 M22 19 L13 28" stroke="{WHITE}" stroke-width="3.5" stroke-linecap="round"/>'))
 
 # ---------------------------------------------------------------- main menu
 mb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(3, 70, 1136)

@@ -37,7 +37,7 @@ const std::vector<AtlasFrame>& atlasFrames() {
     static const std::vector<AtlasFrame> frames = [] {
         std::vector<AtlasFrame> f = {
             {"LOGO-hd.plist", "bBlack.PNG", 640, 1136},
-            {"LOGO-hd.plist", "bWhite_1.png", 160, 68},
+            {"LOGO-hd.plist", "bWhite_1.png", 320, 80},
             {"GameFighting-hd.plist", "screenon_left.png", 300, 300},
             {"GameFighting-hd.plist", "screenon_right.png", 300, 300},
             {"GameFighting-hd.plist", "pause.png", 96, 96},
@@ -48,7 +48,7 @@ const std::vector<AtlasFrame>& atlasFrames() {
             {"GameFighting-hd.plist", "combo_0.png", 170, 64},
             {"GameFighting-hd.plist", "win_1.png", 520, 300},
             {"GameFighting-hd.plist", "win_2.png", 520, 360},
-            {"GameFighting-hd.plist", "bWhite_1.png", 160, 68},
+            {"GameFighting-hd.plist", "bWhite_1.png", 320, 80},
             {"exit-hd.plist", "banner.png", 540, 360},
             {"exit-hd.plist", "yes.png", 150, 104},
             {"exit-hd.plist", "no.png", 150, 104},
@@ -266,9 +266,10 @@ TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
     }
 }
 
-// The logo scales the white picture 13 x 20 from (W/2 - 150, H/2 - 90) to flash
-// the screen, so it must be opaque white and large enough to cover the canvas.
-TEST_F(Pictures, TheWhitePictureIsOpaqueWhiteAndItsFlashCoversTheCanvas) {
+// The logo scales the white picture 13 x 20 about (W/2 - 150, H/2 - 90) to flash
+// the screen white. Its rim is soft, so the flash has no hard edge, and its opaque
+// core, scaled, must still reach past every edge of the canvas.
+TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas) {
     for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
         SCOPED_TRACE(atlas);
         const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
@@ -283,23 +284,41 @@ TEST_F(Pictures, TheWhitePictureIsOpaqueWhiteAndItsFlashCoversTheCanvas) {
         ASSERT_TRUE(texture);
         ASSERT_LE(x + w, texture->w);
         ASSERT_LE(y + h, texture->h);
-        int notWhite = 0;
-        for (int py = y; py < y + h; ++py) {
-            for (int px = x; px < x + w; ++px) {
-                const std::uint8_t* p = pixelAt(*texture, px, py);
-                if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != 255) ++notWhite;
+        auto alpha = [&](int px, int py) { return int(pixelAt(*texture, x + px, y + py)[3]); };
+
+        // White wherever it shows, the rim included.
+        int grey = 0;
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                const std::uint8_t* p = pixelAt(*texture, x + px, y + py);
+                if (p[3] >= 16 && std::min({p[0], p[1], p[2]}) < 245) ++grey;
             }
-        }
-        EXPECT_EQ(notWhite, 0);
+        EXPECT_EQ(grey, 0);
+        // The opaque core: the run of opaque pixels through the middle, both ways.
+        int left = w / 2, right = w / 2, top = h / 2, bottom = h / 2;
+        while (left > 0 && alpha(left - 1, h / 2) == 255) --left;
+        while (right < w - 1 && alpha(right + 1, h / 2) == 255) ++right;
+        while (top > 0 && alpha(w / 2, top - 1) == 255) --top;
+        while (bottom < h - 1 && alpha(w / 2, bottom + 1) == 255) ++bottom;
+        int holes = 0;
+        for (int py = top; py <= bottom; ++py)
+            for (int px = left; px <= right; ++px) holes += alpha(px, py) != 255;
+        EXPECT_EQ(holes, 0) << "core " << left << ".." << right << " x " << top << ".." << bottom;
+        // Soft: the outermost pixels are nearly clear, and the rim is a few pixels deep.
+        for (int px : {0, w - 1})
+            for (int py : {0, h / 2, h - 1}) EXPECT_LT(alpha(px, py), 64) << px << "," << py;
+        EXPECT_LT(alpha(w / 2, 0), 64);
+        EXPECT_LT(alpha(w / 2, h - 1), 64);
+        EXPECT_GE(left, 4);
+        EXPECT_GE(top, 3);
+
+        // Scaled about (170, 478), the core covers the 640 x 1136 canvas.
+        const float cx = 320.f - 150.f, cy = 568.f - 90.f;
+        EXPECT_LE(cx + 13.f * (float(left) - float(w) / 2), 0.f);
+        EXPECT_GE(cx + 13.f * (float(right + 1) - float(w) / 2), 640.f);
+        EXPECT_GE(cy + 20.f * (float(h) / 2 - float(top)), 1136.f);  // rows run downwards
+        EXPECT_LE(cy - 20.f * (float(bottom + 1) - float(h) / 2), 0.f);
     }
-    const engine::Size s = engine::SpriteFrameCache::getInstance()
-                               .getSpriteFrameByName("bWhite_1.png")
-                               ->getOriginalSize();
-    const float cx = 320.f - 150.f, cy = 568.f - 90.f;
-    EXPECT_LE(cx - s.width * 13.f / 2.f, 0.f);
-    EXPECT_GE(cx + s.width * 13.f / 2.f, 640.f);
-    EXPECT_LE(cy - s.height * 20.f / 2.f, 0.f);
-    EXPECT_GE(cy + s.height * 20.f / 2.f, 1136.f);
 }
 
 // White word labels (253, 253, 253) are drawn over the round's background

@@ -307,7 +307,7 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
     const QDungDung* hit = round()->fallingItems[0].get();
     EXPECT_TRUE(hit->landed);
     EXPECT_FALSE(hit->isVisible());
-    EXPECT_LE(hit->getPositionY() - 34.f, 340.f);
+    EXPECT_LE(hit->getPositionY() - hit->getContentSize().height / 2, 340.f);
     frames(1);
     EXPECT_NE(round()->fallingItems[0].get(), hit);
 

@@ -15,11 +15,25 @@ def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0):
     write("digits", name, cw * len(chars), ch, "\n".join(body), title)
 
 
+def pass_card_count():
+    """num_27.png: the round centres this label 10 units above the screen's
+    bottom edge, so a cell's lower 7.5 px lie below the screen. The digits are
+    drawn in the cells' upper part, their ink from 0 to 17.5 px below the cell's
+    top (10 above the edge at the lowest, clear of the plate's rim under them),
+    and drawn wide so three of them still read at that height."""
+    cw, ch, size, sw, wide = 27, 35, 21, 2.5, 1.35
+    base = 17.5 - sw / 2.0
+    body = []
+    for i, c in enumerate("0123456789"):
+        cx = i * cw + cw / 2.0
+        body.append('  <g transform="translate(%s 0) scale(%s 1)">%s</g>' % (
+            fmt(cx), fmt(wide), text(0, base, c, size, WHITE, OUT, sw)))
+    write("digits", "num_27.png", cw * 10, ch, "\n".join(body),
+          "Digits 0-9, cells 27 x 35: the pass-card count in the round")
+
+
 def main():
-    # The round centres this label 10 units above the screen's bottom edge: the digits
-    # sit 3.5 px high in their cells so their foot is not cut off.
-    atlas("num_27.png", 27, 35, "0123456789", 31, WHITE, 4,
-          "Digits 0-9, cells 27 x 35: the pass-card count in the round", lift=3.5)
+    pass_card_count()
     atlas("num_35.png", 35, 49, "./0123456789", 46, YELLOW, 5,
           "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop")
     atlas("num_50.png", 50, 69, "123456789", 62, WHITE, 6,

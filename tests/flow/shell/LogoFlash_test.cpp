@@ -1,0 +1,50 @@
+// The logo's white flash as the renderer draws it: a soft edge while the white
+// box grows, and the whole screen white around the figure once it has grown.
+
+#include "ShellDriver.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using LogoFlash = flow::ShellFlowTest;
+
+// The figure's pictures (340 x 440 at (300, 568)) stand over the flash; in
+// surface pixels from the top left they cover x 130..469, y 348..787.
+bool underFigure(int x, int y) {
+    return x >= 130 && x < 470 && y >= 348 && y < 788;
+}
+
+TEST_F(LogoFlash, GrowsWithASoftEdgeAndEndsCoveringTheScreen) {
+    launch();
+    // Frame 20: the box has grown for 7 of its 48 frames; its right edge is
+    // on the screen, right of the figure, on the row through its centre (y 478).
+    frames(20);
+    shot("logo-flash-growing");
+    const int row = 1136 - 478;
+    int soft = 0, white = 0;
+    for (int x = 470; x < 640; ++x) {
+        const int r = game().pixel(x, row).r;
+        if (r >= 250) ++white;
+        if (r > 40 && r < 215) ++soft;
+    }
+    EXPECT_GT(white, 0) << "the flash has not reached past the figure";
+    EXPECT_GE(soft, 12) << "a hard edge";
+
+    // Frame 63: the box stands at 13 x 20; everything beside the figure is white.
+    frames(43);
+    shot("logo-flash-full");
+    int notWhite = 0;
+    std::string first;
+    for (int y = 0; y < 1136; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (underFigure(x, y)) continue;
+            const engine::Color4B c = game().pixel(x, y);
+            if (std::min({c.r, c.g, c.b}) < 250 && notWhite++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_EQ(notWhite, 0) << "first at (" << first << ") from the top left";
+}
+
+}  // namespace
