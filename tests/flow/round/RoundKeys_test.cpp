@@ -47,9 +47,10 @@ TEST_F(RoundKeys, ArrowsAndLettersSortTheLowestWordAsASwipeWould) {
         waitForGreeting();
         for (Side wordSide : {Side::Left, Side::Right}) {
             SCOPED_TRACE(wordSide == Side::Left ? "a word of the left" : "a word of the right");
-            QDungDung* word = waitForWordOn(wordSide);
-            ASSERT_NE(word, nullptr);
-            ASSERT_EQ(word, lowestWord());
+            // Held here: the round lets go of the word once it is judged.
+            const engine::RefPtr<QDungDung> word = waitForWordOn(wordSide);
+            ASSERT_TRUE(word);
+            ASSERT_EQ(word.get(), lowestWord());
             const std::uint64_t score = userInfo.score;
             const std::uint32_t combo = userInfo.combo;
             const int health = userInfo.health;
@@ -57,7 +58,7 @@ TEST_F(RoundKeys, ArrowsAndLettersSortTheLowestWordAsASwipeWould) {
             clearAudio();
             press(k.key);
             ASSERT_TRUE(word->flicked);
-            EXPECT_NE(lowestWord(), word);
+            EXPECT_NE(lowestWord(), word.get());
             frames(9);  // the flat first leg: half the screen sideways in 0.15 s
             EXPECT_NEAR(word->getPositionX(), x + (k.side == Side::Left ? -320.f : 320.f), 25.f);
             frames(11);
@@ -125,8 +126,8 @@ TEST_F(RoundKeys, SortingKeysAreIgnoredWhenATouchWouldNotReachTheRound) {
         startLevel(3);
         c.cover();
         if (HasFatalFailure()) return;
-        QDungDung* word = lowestWord();
-        EXPECT_EQ(word != nullptr, c.wordOnScreen);
+        const engine::RefPtr<QDungDung> word = lowestWord();
+        EXPECT_EQ(bool(word), c.wordOnScreen);
         EXPECT_EQ(round()->takesTouches(), c.takesTouches);
         const int flying = flyingCount();
         const std::uint64_t score = userInfo.score;
@@ -135,9 +136,9 @@ TEST_F(RoundKeys, SortingKeysAreIgnoredWhenATouchWouldNotReachTheRound) {
             press(key);
             frames(20);
         }
-        if (word != nullptr) {
+        if (word) {
             EXPECT_FALSE(word->flicked) << "the keys sent the word";
-            swipe(word, Side::Left);
+            swipe(word.get(), Side::Left);
             frames(20);
             EXPECT_FALSE(word->flicked) << "a swipe is refused as well";
         }
@@ -152,8 +153,9 @@ TEST_F(RoundKeys, SortingKeysAreIgnoredWhenATouchWouldNotReachTheRound) {
 TEST_F(RoundKeys, TheLowestWaitingWordIsSentAndAFlyingOneIsSkipped) {
     startLevel(6);
     playUntilWords(2);
-    QDungDung* lower = round()->fallingItems[0].get();
-    QDungDung* upper = round()->fallingItems[1].get();
+    // Held here: the round lets go of the words once they are judged.
+    const engine::RefPtr<QDungDung> lower = round()->fallingItems[0];
+    const engine::RefPtr<QDungDung> upper = round()->fallingItems[1];
     ASSERT_LT(lower->getPositionY(), upper->getPositionY());
     // Listed lower first here; the round must pick by height, not by order.
     std::swap(round()->fallingItems[0], round()->fallingItems[1]);
