@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct FontCache {
         if (ttfStarted) TTF_Quit();
     }
     bool ttfStarted = false;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // null: failed, already logged
+    // By path, size and outline; null: failed, already logged.
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     std::set<std::string> missingNames;
 };
 
@@ -69,7 +71,10 @@ std::string resolveFont(const std::string& name) {
     return {};
 }
 
-TTF_Font* openFont(const std::string& name, int size) {
+// An outline > 0 gives a font that draws only the glyphs' rings that wide. It
+// is a font of its own: switching one font's outline back and forth would
+// throw away its glyph cache every time.
+TTF_Font* openFont(const std::string& name, int size, int outline = 0) {
     FontCache& cache = fontCache();
     if (!cache.ttfStarted) {
         if (TTF_Init() != 0) {
@@ -84,11 +89,12 @@ TTF_Font* openFont(const std::string& name, int size) {
             logWarning("cannot find font: %s", name.c_str());
         return nullptr;
     }
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, outline);
     auto it = cache.fonts.find(key);
     if (it != cache.fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) logWarning("cannot open font %s: %s", path.c_str(), TTF_GetError());
+    if (font && outline > 0) TTF_SetFontOutline(font, outline);
     cache.fonts[key] = font;
     return font;
 }
@@ -234,6 +240,11 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
     if (!out) return nullptr;
     const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
     const SDL_Color ringInk{def.outlineColour.r, def.outlineColour.g, def.outlineColour.b, 255};
+    TTF_Font* ringFont = nullptr;
+    if (ringPixels > 0) {
+        ringFont = openFont(def.fontName, fontPixels(float(size) * scale), ringPixels);
+        if (!ringFont) return nullptr;
+    }
     // The see-through background takes the colour that shows at the edges:
     // the ring's when there is one, so blending the ring onto it keeps its
     // colour exact.
@@ -255,13 +266,11 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
                 int x = ringPixels;
                 if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
                 if (def.hAlign == TextHAlign::Right) x += innerW - rendered->w;
-                if (ringPixels > 0) {
+                if (ringFont != nullptr) {
                     // The stroked glyphs are 2 rings larger and sit a ring up
                     // and left of the fill. Rings of neighbouring lines may
                     // overlap, and the fill lies over its ring: both blend.
-                    TTF_SetFontOutline(drawFont, ringPixels);
-                    SurfacePtr stroked(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ringInk));
-                    TTF_SetFontOutline(drawFont, 0);
+                    SurfacePtr stroked(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
                     if (stroked) {
                         SDL_Rect under{x - ringPixels, y - ringPixels, stroked->w, stroked->h};
                         SDL_SetSurfaceBlendMode(stroked.get(), SDL_BLENDMODE_BLEND);
