@@ -65,24 +65,18 @@ void fitWindow(int& w, int& h, float designW, float designH) {
 // fault (not every program has one); one that cannot be decoded is logged.
 // The engine's key for an SDL key the game may take (arrows, space, letters).
 bool keyForSdl(SDL_Keycode sym, KeyCode& key) {
-    switch (sym) {
-        case SDLK_LEFT:
-            key = KeyCode::Left;
-            return true;
-        case SDLK_RIGHT:
-            key = KeyCode::Right;
-            return true;
-        case SDLK_UP:
-            key = KeyCode::Up;
-            return true;
-        case SDLK_DOWN:
-            key = KeyCode::Down;
-            return true;
-        case SDLK_SPACE:
-            key = KeyCode::Space;
-            return true;
-        default:
-            break;
+    static const struct {
+        SDL_Keycode sym;
+        KeyCode key;
+    } kKeys[] = {{SDLK_LEFT, KeyCode::Left},
+                 {SDLK_RIGHT, KeyCode::Right},
+                 {SDLK_UP, KeyCode::Up},
+                 {SDLK_DOWN, KeyCode::Down},
+                 {SDLK_SPACE, KeyCode::Space}};
+    for (const auto& k : kKeys) {
+        if (k.sym != sym) continue;
+        key = k.key;
+        return true;
     }
     // SDL's letter keys are their lower-case characters, whatever the layout.
     if (sym >= SDLK_a && sym <= SDLK_z) return keyForLetter(static_cast<char>(sym), key);
