@@ -73,6 +73,7 @@ bool GameFighting::init() {
         setTouchPriority(0);
         setSwallowsTouches(true);
         setKeypadEnabled(true);
+        setKeyboardEnabled(true);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
 
         // 2. The screen.
@@ -255,6 +256,7 @@ void GameFighting::backgroundImage() {
 
     engine::RefPtr<engine::LabelTTF> rule = TTFshow::createTTFShow("");
     if (rule) {
+        rule->setOutline(kLabelOutline);
         rule->setPosition(visible.width / 2, 390);
         addChild(rule, 5);
         ruleLabel = rule.get();
@@ -276,6 +278,7 @@ void GameFighting::bottomProps() {
         pause->setPosition(VisibleRect::rightTop() +
                            engine::Point(-s.width / 2 + 4, -s.height / 2 - 3));
         menu->addItem(pause);
+        pauseButton = pause.get();
     }
     if (card) {
         const engine::Size s = card->getContentSize();
@@ -448,9 +451,16 @@ void GameFighting::shitFallWithWord() {
     fallingItems.push_back(item);
     if (another) spawnedAgain = true;
     item->wordInfo = drawWord();
-    TTFshow::createTTFShow(item.get(), item->wordInfo.details);
+    attachWordLabel(item.get());
     addChild(item, 2);
     userInfo.shownWords.push_back(item->wordInfo);
+}
+
+void GameFighting::attachWordLabel(QDungDung* item) {
+    TTFshow::createTTFShow(item, item->wordInfo.details);
+    for (const engine::RefPtr<engine::Node>& child : item->getChildren())
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get()))
+            label->setOutline(kLabelOutline);
 }
 
 void GameFighting::hitFigure(QDungDung* item) {
@@ -532,7 +542,15 @@ void GameFighting::onTouchEnded(engine::Touch& touch) {
         return;
     QDungDung* item = pooSrpite;
     if (item == nullptr || item->landed || up.x == down.x) return;
+    flick(item, down, up);
+    pooSrpite = nullptr;
+    touchPoint.upPoint = engine::Point();
+    touchPoint.downPoint = engine::Point();
+}
 
+void GameFighting::flick(QDungDung* item, const engine::Point& down, const engine::Point& up) {
+    if (item == nullptr || item->landed || up.x == down.x) return;
+    const engine::Size visible = visibleSize();
     const float dx = up.x - down.x;
     const float dy = up.y - down.y;
     const int reach = static_cast<int>(item->getPositionX() + visible.width / 2);
@@ -546,9 +564,48 @@ void GameFighting::onTouchEnded(engine::Touch& touch) {
 
     item->flicked = true;
     SeparaterSprite().spriteMove(item, direction, fallingItems, offset);
-    pooSrpite = nullptr;
-    touchPoint.upPoint = engine::Point();
-    touchPoint.downPoint = engine::Point();
+}
+
+bool GameFighting::takesTouches() const {
+    return isRunning() && isTouchEnabled() && gameState == GAME_RUN && aliveFlag &&
+           nothingOverRound();
+}
+
+QDungDung* GameFighting::lowestWaitingWord() const {
+    QDungDung* lowest = nullptr;
+    for (const engine::RefPtr<QDungDung>& item : fallingItems) {
+        if (!item->isVisible() || item->flicked || item->landed) continue;
+        if (lowest == nullptr || item->getPositionY() < lowest->getPositionY()) lowest = item.get();
+    }
+    return lowest;
+}
+
+void GameFighting::sendLowest(float direction) {
+    if (!takesTouches()) return;
+    QDungDung* item = lowestWaitingWord();
+    if (item == nullptr) return;
+    const engine::Point from = item->getPosition();
+    flick(item, from, from + engine::Point(direction, 0));
+}
+
+void GameFighting::onKeyDown(engine::KeyCode key) {
+    switch (key) {
+        case engine::KeyCode::Left:
+        case engine::KeyCode::A:
+            sendLowest(-1.f);
+            break;
+        case engine::KeyCode::Right:
+        case engine::KeyCode::D:
+            sendLowest(1.f);
+            break;
+        case engine::KeyCode::P:
+            if (buttonMenu != nullptr && buttonMenu->isEnabled() && pauseButton != nullptr &&
+                pauseButton->isEnabled())
+                pauseButton->activate();
+            break;
+        default:
+            break;
+    }
 }
 
 void GameFighting::userSeparateJudge(QDungDung* item, int) {
@@ -939,7 +996,7 @@ bool GameFighting::parsePauseData() {
         if (item->landed) item->setVisible(false);
         fallingItems.push_back(item);
         item->wordInfo = userInfo.savedWords[static_cast<std::size_t>(i)];
-        TTFshow::createTTFShow(item.get(), item->wordInfo.details);
+        attachWordLabel(item.get());
         addChild(item, 2);
     }
     return true;

@@ -39,6 +39,9 @@ class GameFighting : public engine::Layer {
   public:
     static constexpr int kButtonMenuTag = 11;
     static constexpr int kPauseWindowTag = 767;
+    // The dark ring around the words and the keyword, in design units, so
+    // they stay readable where they cross each other or the pictures.
+    static constexpr float kLabelOutline = 3.f;
 
     // A new scene holding one new GameFighting layer, or null when its set-up fails.
     static engine::RefPtr<engine::Scene> scene();
@@ -77,7 +80,20 @@ class GameFighting : public engine::Layer {
     // Touch and judging. The judgement reads and writes only the global round
     // records, so an item's end-of-flight callback runs it without the layer.
     void touchPoor(engine::Touch& touch, QDungDungList items);
+    // The flick of a swipe from `down` to `up` (GL points): the item flies to
+    // the side the swipe points to, along the swipe's slope, and is judged
+    // when it lands. The keys send their word through it too.
+    void flick(QDungDung* item, const engine::Point& down, const engine::Point& up);
     static void userSeparateJudge(QDungDung* item, int unused);
+    // True when a touch would reach the round now: it runs, its touch is on,
+    // the round is not lost and no window lies over it.
+    bool takesTouches() const;
+    // The word nearest the figure among those shown, not flying and not
+    // landed; null when there is none.
+    QDungDung* lowestWaitingWord() const;
+    // Sends the lowest waiting word to the left (-1) or right (+1) by a flat
+    // swipe, while the round takes touches.
+    void sendLowest(float direction);
 
     // Score and combo.
     static void gameScore(QDungDung* item);
@@ -122,6 +138,9 @@ class GameFighting : public engine::Layer {
     void onTouchEnded(engine::Touch& touch) override;
     void onBackKey() override;
     void onMenuKey() override {}
+    // Left and A, Right and D send the lowest word to that side; P presses the
+    // pause button while the button menu is enabled.
+    void onKeyDown(engine::KeyCode key) override;
 
     // The round's state, as the windows and tests see it.
     SoundMajordomo soundManager;
@@ -146,6 +165,7 @@ class GameFighting : public engine::Layer {
     GAMESTATE gameState = GAME_PAUSE;
     engine::LabelAtlas* passCardLabel = nullptr;
     engine::Menu* buttonMenu = nullptr;
+    engine::MenuItem* pauseButton = nullptr;  // in buttonMenu
     engine::LabelTTF* greeting = nullptr;     // the "Ready Go!" label
     engine::Sprite* passedPicture = nullptr;  // "win_1.png" or "win_2.png" once passed
     bool levelPassed = false;
@@ -161,6 +181,8 @@ class GameFighting : public engine::Layer {
     // True when no window is left over the round and the level is not passed:
     // only then may a closing window resume play.
     bool nothingOverRound() const;
+    // The word's label, outlined, centred on the item.
+    static void attachWordLabel(QDungDung* item);
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();

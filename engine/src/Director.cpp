@@ -17,10 +17,21 @@ constexpr double kHalfFade = Director::kSceneFadeSeconds / 2.0;
 constexpr double kEpsilon = 1e-6;  // frame times summed in float land a hair short
 bool g_alive = false;
 
-void collectKeyLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
+bool isPhoneKey(KeyCode key) {
+    return key == KeyCode::Back || key == KeyCode::Menu;
+}
+
+// The layer listens for the key: the keypad for the phone's keys, the
+// keyboard for the rest.
+bool listensFor(const Layer& layer, KeyCode key) {
+    if (!layer.isRunning()) return false;
+    return isPhoneKey(key) ? layer.isKeypadEnabled() : layer.isKeyboardEnabled();
+}
+
+void collectKeyLayers(Node* node, KeyCode key, std::vector<RefPtr<Layer>>& out) {
     if (auto* layer = dynamic_cast<Layer*>(node))
-        if (layer->isKeypadEnabled() && layer->isRunning()) out.emplace_back(layer);
-    for (const auto& c : node->getChildren()) collectKeyLayers(c.get(), out);
+        if (listensFor(*layer, key)) out.emplace_back(layer);
+    for (const auto& c : node->getChildren()) collectKeyLayers(c.get(), key, out);
 }
 }  // namespace
 
@@ -236,13 +247,15 @@ void Director::handleKey(KeyCode key) {
     if (fade_ != Fade::None || !running_) return;
     RefPtr<Scene> scene = running_;
     std::vector<RefPtr<Layer>> layers;
-    collectKeyLayers(scene.get(), layers);
+    collectKeyLayers(scene.get(), key, layers);
     for (const auto& l : layers) {
-        if (!l->isKeypadEnabled() || !l->isRunning()) continue;  // changed by an earlier one
+        if (!listensFor(*l, key)) continue;  // changed by an earlier one
         if (key == KeyCode::Back)
             l->onBackKey();
-        else
+        else if (key == KeyCode::Menu)
             l->onMenuKey();
+        else
+            l->onKeyDown(key);
     }
 }
 

@@ -90,6 +90,14 @@ void LabelTTF::setVerticalAlignment(TextVAlign v) {
     render();
 }
 
+void LabelTTF::setOutline(float width, const Color3B& colour) {
+    if (!std::isfinite(width) || width < 0.f) width = 0.f;
+    if (width == def_.outline && colour == def_.outlineColour) return;
+    def_.outline = width;
+    def_.outlineColour = colour;
+    render();
+}
+
 void LabelTTF::setColor(const Color3B& colour) {
     if (colour == getColor()) return;
     Node::setColor(colour);

@@ -25,6 +25,10 @@ class Catcher : public Layer {
     void onTouchCancelled(Touch&) override { ++cancelled; }
     void onBackKey() override { ++back; }
     void onMenuKey() override { ++menu; }
+    void onKeyDown(KeyCode key) override {
+        keys.push_back(key);
+        if (onKey) onKey(key);
+    }
     void onEnter() override {
         ++entered;
         Layer::onEnter();
@@ -34,6 +38,8 @@ class Catcher : public Layer {
         ++exited;
     }
     int began = 0, ended = 0, cancelled = 0, back = 0, menu = 0, entered = 0, exited = 0;
+    std::vector<KeyCode> keys;
+    std::function<void(KeyCode)> onKey;
 };
 
 RefPtr<Scene> sceneWith(RefPtr<Catcher>& layer) {
@@ -78,6 +84,7 @@ TEST_F(DirectorTest, ReplaceFadesThroughBlackInPointTwoSecondsAndBlocksTouches) 
         if (f < 12) {
             tap(5, 5);
             director().handleKey(KeyCode::Back);
+            director().handleKey(KeyCode::Left);
         }
         r.fills.clear();
         director().drawScene(r);
@@ -92,6 +99,7 @@ TEST_F(DirectorTest, ReplaceFadesThroughBlackInPointTwoSecondsAndBlocksTouches) 
     EXPECT_EQ(cover.back(), 0);
     EXPECT_EQ(a->began + b->began, 0);
     EXPECT_EQ(a->back + b->back, 0);
+    EXPECT_TRUE(a->keys.empty() && b->keys.empty()) << "key downs are dropped during the fade";
     EXPECT_EQ(a->exited, 1);
     EXPECT_EQ(b->entered, 1);
     tap(5, 5);
@@ -151,6 +159,76 @@ TEST_F(DirectorTest, KeysReachTheRunningScenesKeyEnabledLayers) {
     EXPECT_EQ(a->back, 2);
     EXPECT_EQ(a->menu, 1);
     EXPECT_EQ(quiet->back, 0);
+}
+
+// Key downs go to the layers with the keyboard on, the phone's keys to those
+// with the keypad on. Who hears a key is settled before the first hears it.
+TEST_F(DirectorTest, KeyDownsReachKeyboardLayersAndChangesDuringOneTakeEffectAfterIt) {
+    auto scene = Scene::create();
+    auto keyboard = [&] {
+        auto l = makeRef<Catcher>();
+        l->setKeyboardEnabled(true);
+        scene->addChild(l);
+        return l;
+    };
+    RefPtr<Catcher> first = keyboard(), removed = keyboard(), silenced = keyboard();
+    auto keypadOnly = makeRef<Catcher>();
+    keypadOnly->setKeypadEnabled(true);
+    scene->addChild(keypadOnly);
+    RefPtr<Catcher> added;
+    first->onKey = [&](KeyCode) {
+        if (removed->getParent() != nullptr) removed->removeFromParent();
+        silenced->setKeyboardEnabled(false);
+        if (!added) added = keyboard();
+    };
+    director().runWithScene(scene);
+
+    director().handleKey(KeyCode::A);
+    EXPECT_EQ(first->keys, std::vector<KeyCode>{KeyCode::A});
+    EXPECT_TRUE(removed->keys.empty()) << "removed before its turn: it hears nothing";
+    EXPECT_TRUE(silenced->keys.empty()) << "its keyboard turned off before its turn";
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(added->keys.empty()) << "added during the key: it hears the next one";
+    EXPECT_TRUE(keypadOnly->keys.empty());
+
+    director().handleKey(KeyCode::Right);
+    director().handleKey(KeyCode::Back);
+    EXPECT_EQ(added->keys, std::vector<KeyCode>{KeyCode::Right});
+    EXPECT_EQ(first->keys.size(), 2u) << "the back key is not a key down";
+    EXPECT_EQ(keypadOnly->back, 1);
+    EXPECT_EQ(first->back, 0);
+    EXPECT_EQ(removed->referenceCount(), 1) << "only the test holds the removed layer";
+}
+
+TEST_F(DirectorTest, KeyNamesReadBothWays) {
+    struct Case {
+        const char* name;
+        bool known;
+        KeyCode key;
+    };
+    const Case cases[] = {{"left", true, KeyCode::Left},
+                          {"right", true, KeyCode::Right},
+                          {"a", true, KeyCode::A},
+                          {"D", true, KeyCode::D},
+                          {"z", true, KeyCode::Z},
+                          {"p", true, KeyCode::P},
+                          {"back", true, KeyCode::Back},
+                          {"enter", true, KeyCode::Enter},
+                          {"space", true, KeyCode::Space},
+                          {"", false, {}},
+                          {"1", false, {}},
+                          {"Left", false, {}},
+                          {"aa", false, {}},
+                          {"[", false, {}}};
+    for (const Case& c : cases) {
+        KeyCode key = KeyCode::Menu;
+        EXPECT_EQ(keyForName(c.name, key), c.known) << c.name;
+        if (!c.known) continue;
+        EXPECT_EQ(key, c.key) << c.name;
+        KeyCode again = KeyCode::Menu;
+        EXPECT_TRUE(keyForName(keyName(key), again)) << c.name;
+        EXPECT_EQ(again, key) << c.name;
+    }
 }
 
 TEST_F(DirectorTest, DesignResolutionIsExactFit) {

@@ -35,6 +35,7 @@ class TouchLayer : public engine::Layer {
         if (t.getLocation().x > 600) engine::Director::getInstance().end();
     }
     void onBackKey() override { log.push_back("back"); }
+    void onKeyDown(engine::KeyCode key) override { log.push_back("key " + engine::keyName(key)); }
     void update(float) override { ++updates; }
     static std::string where(Point p) {
         return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y)));
@@ -56,6 +57,7 @@ class HeadlessTest : public enginetest::EngineTest {
             layer = made.get();
             layer->setTouchEnabled(true);
             layer->setKeypadEnabled(true);
+            layer->setKeyboardEnabled(true);
             layer->scheduleUpdate();
             scene->addChild(made);
             auto shown = engine::Sprite::createWithTexture(
@@ -140,6 +142,7 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
             "swipe 0 0 40 0\n"
             "down 5 5\nmove 6 6\nup 7 7\n"
             "back\nbackground\nforeground\n"
+            "key left\nkey A\nkey enter\nkey menu\n"
             "clock +1.5\n"
             "shot " +
             shot +
@@ -160,7 +163,10 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
     EXPECT_TRUE(std::filesystem::exists(shot));
-    EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u);
+    EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u + 3u);
+    EXPECT_EQ(std::vector<std::string>(layer->log.end() - 3, layer->log.end()),
+              (std::vector<std::string>{"key left", "key a", "key enter"}))
+        << "the menu key is the keypad's, not a key down";
     EXPECT_NE(out.str().find("\n  TouchLayer tag=-1"), std::string::npos) << out.str();
     if (haveFont_) {
         EXPECT_EQ(run("expect text \"Hello\"\nexpect no text \"Hell\"\n"), 0) << errors.str();
@@ -225,6 +231,10 @@ TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
         {"down 1 2 3\n", "line 1: down needs X Y"},
         {"swipe 1 2 3\n", "line 1: swipe needs"},
         {"back now\n", "line 1: back takes no arguments"},
+        {"key\n", "line 1: key needs a name"},
+        {"key f1\n", "line 1: key needs a name"},
+        {"key left right\n", "line 1: key needs a name"},
+        {"key ab\n", "line 1: key needs a name"},
         {"clock 5\n", "line 1: clock needs +SECONDS"},
         {"clock +-5\n", "line 1: clock needs +SECONDS"},
         {"clock =12.5\n", "line 1: clock needs +SECONDS or =EPOCH"},

@@ -237,6 +237,9 @@ TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
             seen.push_back(describe("ended", t.getLocation()));
         }
         void onBackKey() override { seen.push_back("back"); }
+        void onKeyDown(engine::KeyCode key) override {
+            seen.push_back("key " + engine::keyName(key));
+        }
         static std::string describe(const char* what, engine::Point p) {
             return std::string(what) + " " + std::to_string(int(std::lround(p.x))) + "," +
                    std::to_string(int(std::lround(p.y)));
@@ -246,6 +249,7 @@ TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
     layer->init();
     layer->setTouchEnabled(true);
     layer->setKeypadEnabled(true);
+    layer->setKeyboardEnabled(true);
 
     auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
     auto mouse = [&](Uint32 type, int x, int y) {
@@ -287,6 +291,9 @@ TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
                     mouse(SDL_MOUSEBUTTONUP, 320, 568);
                     key(SDLK_ESCAPE);
                     key(SDLK_BACKSPACE);
+                    key(SDLK_LEFT);
+                    key(SDLK_d);
+                    key(SDLK_F5);  // not a key the engine knows
                     break;
                 case 4:
                     window(SDL_WINDOWEVENT_MINIMIZED);
@@ -305,7 +312,7 @@ TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
     o.windowHeight = 568;
     EXPECT_EQ(engine::runApplication(app, o), 0);
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"began 320,568", "moved 0,1136", "ended 640,0",
-                                                     "back", "back"}));
+                                                     "back", "back", "key left", "key d"}));
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
 }

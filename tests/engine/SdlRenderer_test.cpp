@@ -185,6 +185,100 @@ TEST_F(SdlRendererTest, LabelsShowTheirColour) {
     EXPECT_TRUE(same(inkiest(160, 600), Color4B{0, 128, 0, 255}, 3)) << str(inkiest(160, 600));
 }
 
+// An outline rings the glyphs in its dark colour and grows the label by twice
+// its width; a label without one is drawn as before, and taking the outline
+// away gives those very pixels back.
+TEST_F(SdlRendererTest, OutlinedLabelsRingTheirGlyphsInTheDarkColour) {
+    if (!fontReady()) GTEST_SKIP() << "no system font to draw labels with";
+    const Color4B grey{128, 128, 128, 255}, ring{26, 26, 46, 255};
+    engine::LabelTTF* outlined = nullptr;
+    engine::LabelTTF* plain = nullptr;
+    engine::LabelTTF* undone = nullptr;
+    show([&](engine::Scene& s) {
+        auto ground = block(640, 1136, grey);
+        ground->setPosition(320, 568);
+        s.addChild(ground);
+        auto make = [&](float y) {
+            auto l = engine::LabelTTF::create("WORD", "Arial", 60);
+            l->setPosition(320, y);
+            s.addChild(l);
+            return l.get();
+        };
+        outlined = make(900);
+        outlined->setOutline(3);
+        plain = make(600);
+        undone = make(300);
+        undone->setOutline(3);
+        undone->setOutline(0);
+    });
+    const engine::Size p = plain->getContentSize();
+    EXPECT_EQ(outlined->getContentSize(), engine::Size(p.width + 6, p.height + 6));
+    EXPECT_EQ(undone->getContentSize(), p);
+
+    // Dark pixels of the ring, and how many of them touch a glyph's white
+    // within the ring's width: all of them, when they ring the letters.
+    auto isRing = [&](Color4B c) { return same(c, ring, 12); };
+    auto isInk = [&](Color4B c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    auto count = [&](float cy, int& dark, int& nearInk) {
+        dark = nearInk = 0;
+        for (int y = int(cy) - 45; y < int(cy) + 45; ++y)
+            for (int x = 160; x < 480; ++x) {
+                if (!isRing(at(float(x), float(y)))) continue;
+                ++dark;
+                bool touches = false;
+                for (int dy = -4; dy <= 4 && !touches; ++dy)
+                    for (int dx = -4; dx <= 4 && !touches; ++dx)
+                        touches = isInk(at(float(x + dx), float(y + dy)));
+                nearInk += touches;
+            }
+    };
+    int dark = 0, nearInk = 0;
+    count(900, dark, nearInk);
+    EXPECT_GT(dark, 400) << "the outline is drawn";
+    EXPECT_GE(nearInk, dark * 95 / 100) << "and it lies around the letters";
+    count(600, dark, nearInk);
+    EXPECT_EQ(dark, 0) << "a label without an outline has none";
+    for (int y = 560; y < 640; ++y)
+        for (int x = 160; x < 480; ++x)
+            ASSERT_TRUE(same(at(float(x), float(y)), at(float(x), float(y) - 300), 0))
+                << "the outline taken away draws the plain label's pixels, at " << x << "," << y;
+}
+
+// On an output twice the design size the ring is drawn at the text's own
+// pixel scale: twice as wide in pixels, so about four times the dark pixels,
+// while the label keeps its design size.
+TEST_F(SdlRendererTest, OutlinesFollowTheOutputsPixelScale) {
+    if (!fontReady()) GTEST_SKIP() << "no system font to draw labels with";
+    engine::Size sizes[2];
+    int dark[2] = {0, 0};
+    for (int scale = 1; scale <= 2; ++scale) {
+        engine::RefPtr<engine::LabelTTF> label;
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            auto ground = block(640, 1136, Color4B{128, 128, 128, 255});
+            ground->setPosition(320, 568);
+            scene->addChild(ground);
+            label = engine::LabelTTF::create("WORD", "Arial", 60);
+            label->setOutline(3);
+            label->setPosition(320, 568);
+            scene->addChild(label);
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h(640 * scale, 1136 * scale);
+        ASSERT_TRUE(h.start(&app_));
+        for (int y = (568 - 45) * scale; y < (568 + 45) * scale; ++y)
+            for (int x = 160 * scale; x < 480 * scale; ++x)
+                dark[scale - 1] += same(h.pixel(x, y), Color4B{26, 26, 46, 255}, 12);
+        ASSERT_TRUE(label);
+        sizes[scale - 1] = label->getContentSize();
+        label.reset();
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_GT(dark[0], 400);
+    EXPECT_GT(dark[1], dark[0] * 3) << dark[0] << " dark pixels at 1x, " << dark[1] << " at 2x";
+}
+
 TEST_F(SdlRendererTest, OpacityAndTintModulateTheTexture) {
     show([](engine::Scene& s) {
         auto half = block(40, 40, kWhite);

@@ -13,6 +13,7 @@
 // while its own callback still runs.
 
 #include "engine/Geometry.h"
+#include "engine/Key.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -26,7 +27,6 @@ namespace engine {
 class Renderer;
 
 enum class ResolutionPolicy { ExactFit };
-enum class KeyCode { Back, Menu };
 
 class Director {
   public:
@@ -67,6 +67,11 @@ class Director {
     // them passes 0. A began from the finger that is down already means its
     // end was lost: the old touch is cancelled first.
     void handleTouch(TouchPhase phase, const Point& designPoint, int finger = 0);
+    // Back and Menu go to the running scene's layers with the keypad on, any
+    // other key to those with the keyboard on, in tree order (parents first).
+    // The layers are taken before the first hears the key: one added by a
+    // handler hears it next time, one that stops running or turns its input
+    // off meanwhile hears nothing more.
     void handleKey(KeyCode key);
     TouchDispatcher& getTouchDispatcher() { return dispatcher_; }
     Scheduler& getScheduler() { return scheduler_; }

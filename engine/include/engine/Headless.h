@@ -12,6 +12,8 @@
 //   swipe X1 Y1 X2 Y2        down, four moves along the line, up (a frame after each)
 //   down X Y | move X Y | up X Y
 //   back | menu              the back key, the menu key
+//   key NAME                 a key down: left, right, up, down, space, enter, back, menu
+//                            or a letter a..z (either case)
 //   background | foreground  the application's hooks, as minimising does
 //   clock +S                 the clock jumps S seconds (no frame runs)
 //   clock =EPOCH             the wall clock's base: it reads EPOCH + the time run so far
@@ -47,6 +49,7 @@
 // \\, \n, \t and \r escaped.
 
 #include "engine/Geometry.h"
+#include "engine/Key.h"
 
 #include <iosfwd>
 #include <memory>
@@ -86,6 +89,7 @@ class Headless {
     void up(const Point& p);
     void back();
     void menuKey();
+    void key(KeyCode key);
     void background();
     void foreground();
     void advanceClock(double seconds);

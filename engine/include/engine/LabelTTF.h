@@ -5,7 +5,9 @@
 // the text. The node's colour is drawn into the text's pixels (the text is
 // rendered again when the colour changes), so drawing it needs no colour
 // modulation; opacity stays a modulation of the texture's alpha. A font that cannot
-// be found gives a label of size 0 (and one log line), never a crash.
+// be found gives a label of size 0 (and one log line), never a crash. An
+// outline rings the glyphs in a dark colour at the same pixel scale as the
+// text; the label's content size grows by twice its width.
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -35,6 +37,10 @@ class LabelTTF : public Node {
     void setVerticalAlignment(TextVAlign v);
     TextVAlign getVerticalAlignment() const { return def_.vAlign; }
     Texture* getTexture() const { return texture_.get(); }
+    // `width` design units of `colour` around every glyph; 0 takes it away.
+    void setOutline(float width, const Color3B& colour = Color3B{26, 26, 46});
+    float getOutline() const { return def_.outline; }
+    const Color3B& getOutlineColor() const { return def_.outlineColour; }
 
     // Renders the text again when the colour changes.
     void setColor(const Color3B& colour) override;

@@ -4,8 +4,10 @@
 // registers when it enters (or when touch is turned on while it runs) and
 // unregisters when it leaves or touch is turned off. It claims a touch by
 // answering true in onTouchBegan; then it gets that touch's moves and end.
-// With the keypad on, the back and menu keys reach it while its scene runs.
+// With the keypad on, the back and menu keys reach it while its scene runs;
+// with the keyboard on, every other key down does (onKeyDown).
 
+#include "engine/Key.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
 
@@ -34,6 +36,11 @@ class Layer : public Node {
     virtual void onBackKey() {}
     virtual void onMenuKey() {}
 
+    void setKeyboardEnabled(bool on) { keyboardEnabled_ = on; }
+    bool isKeyboardEnabled() const { return keyboardEnabled_; }
+    // A key other than Back and Menu went down.
+    virtual void onKeyDown(KeyCode key) {}
+
     void onEnter() override;
     void onExit() override;
 
@@ -46,6 +53,7 @@ class Layer : public Node {
     bool touchEnabled_ = false;
     bool registered_ = false;
     bool keypadEnabled_ = false;
+    bool keyboardEnabled_ = false;
     bool swallows_ = true;
     int touchPriority_ = 0;
 };

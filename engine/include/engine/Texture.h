@@ -31,6 +31,11 @@ struct TextDefinition {
     // Output pixels per design unit: the text is laid out at fontSize but drawn
     // this many times larger, so it stays sharp on a large or HiDPI output.
     float scale = 1.f;
+    // A ring of this many design units in outlineColour drawn under the
+    // glyphs (0: none), so the text reads over pictures of its own colour.
+    // It widens and heightens the text by twice its width.
+    float outline = 0.f;
+    Color3B outlineColour{26, 26, 46};
 };
 
 class Texture : public Ref {

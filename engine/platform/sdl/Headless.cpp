@@ -190,6 +190,11 @@ void Headless::menuKey() {
     impl_->dirty = true;
 }
 
+void Headless::key(KeyCode key) {
+    Director::getInstance().handleKey(key);
+    impl_->dirty = true;
+}
+
 void Headless::background() {
     if (impl_->app) impl_->app->applicationDidEnterBackground();
     impl_->dirty = true;

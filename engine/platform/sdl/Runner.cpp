@@ -63,6 +63,26 @@ void fitWindow(int& w, int& h, float designW, float designH) {
 
 // The window's icon from the resources. An icon that is not there is no
 // fault (not every program has one); one that cannot be decoded is logged.
+// The engine's key for an SDL key the game may take (arrows, space, letters).
+bool keyForSdl(SDL_Keycode sym, KeyCode& key) {
+    static const struct {
+        SDL_Keycode sym;
+        KeyCode key;
+    } kKeys[] = {{SDLK_LEFT, KeyCode::Left},
+                 {SDLK_RIGHT, KeyCode::Right},
+                 {SDLK_UP, KeyCode::Up},
+                 {SDLK_DOWN, KeyCode::Down},
+                 {SDLK_SPACE, KeyCode::Space}};
+    for (const auto& k : kKeys) {
+        if (k.sym != sym) continue;
+        key = k.key;
+        return true;
+    }
+    // SDL's letter keys are their lower-case characters, whatever the layout.
+    if (sym >= SDLK_a && sym <= SDLK_z) return keyForLetter(static_cast<char>(sym), key);
+    return false;
+}
+
 void setWindowIcon(SDL_Window* window, const std::string& name) {
     if (name.empty()) return;
     FileUtils& files = FileUtils::getInstance();
@@ -225,10 +245,16 @@ class WindowLoop {
                         break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER:
-                        if (e.key.keysym.mod & KMOD_ALT) toggleFullscreen();
+                        if (e.key.keysym.mod & KMOD_ALT)
+                            toggleFullscreen();
+                        else
+                            director.handleKey(KeyCode::Enter);
                         break;
-                    default:
+                    default: {
+                        KeyCode key = KeyCode::Back;
+                        if (keyForSdl(e.key.keysym.sym, key)) director.handleKey(key);
                         break;
+                    }
                 }
                 break;
             case SDL_WINDOWEVENT:
@@ -481,7 +507,8 @@ std::string runOptionsHelp(const std::string& program) {
            "  --help            this text\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
            "In the window the left mouse button is the finger; Esc or Backspace is the back "
-           "key; F11 toggles full screen.\n";
+           "key; the arrows, letters, space and Enter are keys the game may take; F11 toggles full "
+           "screen.\n";
 }
 
 bool prepareRun(const RunOptions& options) {

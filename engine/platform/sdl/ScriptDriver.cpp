@@ -182,6 +182,12 @@ class ScriptRunner {
             if (cmd == "foreground") h_.foreground();
             if (cmd == "dump") out_ << h_.dump() << std::flush;
             if (cmd == "audio") out_ << audioLines() << std::flush;
+        } else if (cmd == "key") {
+            KeyCode key = KeyCode::Back;
+            if (w.size() != 2 || !keyForName(w[1], key))
+                return "key needs a name: left, right, up, down, space, enter, back, menu or a "
+                       "letter";
+            h_.key(key);
         } else if (cmd == "clock") {
             const std::string arg = w.size() == 2 ? w[1] : "";
             float seconds = 0;

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct FontCache {
         if (ttfStarted) TTF_Quit();
     }
     bool ttfStarted = false;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // null: failed, already logged
+    // By path, size and outline; null: failed, already logged.
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     std::set<std::string> missingNames;
 };
 
@@ -69,7 +71,10 @@ std::string resolveFont(const std::string& name) {
     return {};
 }
 
-TTF_Font* openFont(const std::string& name, int size) {
+// An outline > 0 gives a font that draws only the glyphs' rings that wide. It
+// is a font of its own: switching one font's outline back and forth would
+// throw away its glyph cache every time.
+TTF_Font* openFont(const std::string& name, int size, int outline = 0) {
     FontCache& cache = fontCache();
     if (!cache.ttfStarted) {
         if (TTF_Init() != 0) {
@@ -84,11 +89,12 @@ TTF_Font* openFont(const std::string& name, int size) {
             logWarning("cannot find font: %s", name.c_str());
         return nullptr;
     }
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, outline);
     auto it = cache.fonts.find(key);
     if (it != cache.fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) logWarning("cannot open font %s: %s", path.c_str(), TTF_GetError());
+    if (font && outline > 0) TTF_SetFontOutline(font, outline);
     cache.fonts[key] = font;
     return font;
 }
@@ -174,6 +180,12 @@ int fontPixels(float size) {
     return std::clamp(static_cast<int>(std::lround(size)), 1, 1000);
 }
 
+// The outline's width in whole design units, 0 to 16.
+int outlineUnits(float outline) {
+    if (!std::isfinite(outline) || outline <= 0.f) return 0;
+    return std::clamp(static_cast<int>(std::lround(outline)), 0, 16);
+}
+
 float textScale(const TextDefinition& def) {
     return std::isfinite(def.scale) ? std::clamp(def.scale, 0.125f, 8.f) : 1.f;
 }
@@ -204,10 +216,15 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
     };
     int textW = 0;
     for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
-    const int designW = std::max(1, boxW > 0 ? boxW : textW);
-    const int designH = std::max(1, boxH > 0 ? boxH : textHeight(font));
-
     const float scale = textScale(def);
+    // The outline in design units (the layout's grain) and in output pixels;
+    // a ring thinner than one pixel would not show, so it takes at least one.
+    const int ring = outlineUnits(def.outline);
+    const int ringPixels =
+        ring > 0 ? std::max(1, static_cast<int>(std::lround(float(ring) * scale))) : 0;
+    const int designW = std::max(1, boxW > 0 ? boxW : textW) + 2 * ring;
+    const int designH = std::max(1, boxH > 0 ? boxH : textHeight(font)) + 2 * ring;
+
     TTF_Font* drawFont = font;
     if (std::fabs(scale - 1.f) > 1e-3f) {
         drawFont = openFont(def.fontName, fontPixels(float(size) * scale));
@@ -222,24 +239,50 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
     const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, ink.r, ink.g, ink.b, 0));
+    const SDL_Color ringInk{def.outlineColour.r, def.outlineColour.g, def.outlineColour.b, 255};
+    TTF_Font* ringFont = nullptr;
+    if (ringPixels > 0) {
+        ringFont = openFont(def.fontName, fontPixels(float(size) * scale), ringPixels);
+        if (!ringFont) return nullptr;
+    }
+    // The see-through background takes the colour that shows at the edges:
+    // the ring's when there is one, so blending the ring onto it keeps its
+    // colour exact.
+    const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
 
+    // The text's own area inside the ring.
+    const int innerW = outW - 2 * ringPixels;
+    const int innerH = outH - 2 * ringPixels;
     const int textH = textHeight(drawFont);
     const int lineSkip = TTF_FontLineSkip(drawFont);
-    int y = 0;
-    if (def.vAlign == TextVAlign::Center) y = (outH - textH) / 2;
-    if (def.vAlign == TextVAlign::Bottom) y = outH - textH;
+    int y = ringPixels;
+    if (def.vAlign == TextVAlign::Center) y += (innerH - textH) / 2;
+    if (def.vAlign == TextVAlign::Bottom) y += innerH - textH;
     for (const std::string& l : lines) {
         if (!l.empty()) {
             SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
             if (rendered) {
-                int x = 0;
-                if (def.hAlign == TextHAlign::Center) x = (outW - rendered->w) / 2;
-                if (def.hAlign == TextHAlign::Right) x = outW - rendered->w;
+                int x = ringPixels;
+                if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
+                if (def.hAlign == TextHAlign::Right) x += innerW - rendered->w;
+                if (ringFont != nullptr) {
+                    // The stroked glyphs are 2 rings larger and sit a ring up
+                    // and left of the fill. Rings of neighbouring lines may
+                    // overlap, and the fill lies over its ring: both blend.
+                    SurfacePtr stroked(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
+                    if (stroked) {
+                        SDL_Rect under{x - ringPixels, y - ringPixels, stroked->w, stroked->h};
+                        SDL_SetSurfaceBlendMode(stroked.get(), SDL_BLENDMODE_BLEND);
+                        SDL_BlitSurface(stroked.get(), nullptr, out.get(), &under);
+                    }
+                    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_BLEND);
+                } else {
+                    // Lines do not overlap, so copying (not blending) keeps
+                    // the glyphs' own alpha.
+                    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
+                }
                 SDL_Rect dst{x, y, rendered->w, rendered->h};
-                // Lines do not overlap, so copying (not blending) keeps the
-                // glyphs' own alpha.
-                SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
                 SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
             }
         }

@@ -1,6 +1,6 @@
 // The round as a player sees it, written to build/<preset>/shots/ to look at:
-// the greeting, words falling, a combo with the side lit, the warning lights,
-// and the level-passed picture.
+// the greeting, words falling, a word over the keyword, a combo with the side lit, the warning
+// lights, and the level-passed picture.
 
 #include "round/RoundDriver.h"
 
@@ -18,6 +18,13 @@ TEST_F(RoundShots, GreetingWordsComboLightsAndPassed) {
     frames(400);
     shot("round-words-falling");
     EXPECT_GE(itemCount(), 3);
+
+    // A word crossing the keyword: both stay readable through their outlines.
+    for (int i = 0; i < 200 && lowestWord() != nullptr && lowestWord()->getPositionY() > 392; ++i)
+        frames(1);
+    ASSERT_NE(lowestWord(), nullptr);
+    EXPECT_NEAR(lowestWord()->getPositionY(), round()->ruleLabel->getPositionY(), 4);
+    shot("round-word-over-keyword");
 
     // A correct sort lights its side and shows the combo with its digits.
     QDungDung* word = lowestWord();
