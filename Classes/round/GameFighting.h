@@ -170,6 +170,10 @@ class GameFighting : public engine::Layer {
     engine::Sprite* passedPicture = nullptr;  // "win_1.png" or "win_2.png" once passed
     bool levelPassed = false;
 
+    // The word's label, outlined, centred on the item: the only way a word is
+    // labelled, so its picture test sees what the player sees.
+    static void attachWordLabel(QDungDung* item);
+
   private:
     static bool soundOn();
     // Adds a picture of the screen at its place; answers it.
@@ -181,8 +185,6 @@ class GameFighting : public engine::Layer {
     // True when no window is left over the round and the level is not passed:
     // only then may a closing window resume play.
     bool nothingOverRound() const;
-    // The word's label, outlined, centred on the item.
-    static void attachWordLabel(QDungDung* item);
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();

@@ -218,9 +218,9 @@ write("atlas/LOGO-hd/bBlack.PNG.svg", svg(640, 1136, f'<rect width="640" height=
 def white_box():
     """The falling word's box and the logo's flash: as wide as the widest word
     label (the round grabs a word by it), white with a soft edge. The logo scales
-    it 13 x 20 about (170, 478); the opaque core (x 28..292, y 6..74) then still
+    it 13 x 20 about (170, 478); the opaque core (x 28..324, y 6..74) then still
     reaches past every screen edge, and the soft rim lies beyond them."""
-    w, h, fx, fy = 320, 80, 28, 6
+    w, h, fx, fy = 352, 80, 28, 6
     def ramp(gid, x2, y2, edge, size, colour, fade):
         a, b = edge / size, 1 - edge / size
         return (f'<linearGradient id="{gid}" x1="0" y1="0" x2="{x2}" y2="{y2}">'
@@ -382,8 +382,8 @@ def round_stars():
         s += f'<circle cx="{px}" cy="{py}" r="{r}" fill="{WHITE}" fill-opacity="{0.18 + (k % 4) * 0.08:.2f}"/>'
     return s
 
-# Where the words are: the box is 320 wide and falls down the middle.
-LANE_X, LANE_W = 168, 304
+# Where the words are: the box is 352 wide and falls down the middle.
+LANE_X, LANE_W = 152, 336
 fb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + round_stars()
 # the lane the words fall in
 fb += f'<rect x="{LANE_X}" y="0" width="{LANE_W}" height="{gy(480)}" fill="{WHITE}" fill-opacity="0.035"/>'

@@ -37,7 +37,7 @@ const std::vector<AtlasFrame>& atlasFrames() {
     static const std::vector<AtlasFrame> frames = [] {
         std::vector<AtlasFrame> f = {
             {"LOGO-hd.plist", "bBlack.PNG", 640, 1136},
-            {"LOGO-hd.plist", "bWhite_1.png", 320, 80},
+            {"LOGO-hd.plist", "bWhite_1.png", 352, 80},
             {"GameFighting-hd.plist", "screenon_left.png", 300, 300},
             {"GameFighting-hd.plist", "screenon_right.png", 300, 300},
             {"GameFighting-hd.plist", "pause.png", 96, 96},
@@ -48,7 +48,7 @@ const std::vector<AtlasFrame>& atlasFrames() {
             {"GameFighting-hd.plist", "combo_0.png", 170, 64},
             {"GameFighting-hd.plist", "win_1.png", 520, 300},
             {"GameFighting-hd.plist", "win_2.png", 520, 360},
-            {"GameFighting-hd.plist", "bWhite_1.png", 320, 80},
+            {"GameFighting-hd.plist", "bWhite_1.png", 352, 80},
             {"exit-hd.plist", "banner.png", 540, 360},
             {"exit-hd.plist", "yes.png", 150, 104},
             {"exit-hd.plist", "no.png", 150, 104},

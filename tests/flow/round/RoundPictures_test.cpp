@@ -2,7 +2,7 @@
 // inside the box a finger grabs it by, and nothing but the background in the
 // strip along the screen's edges.
 
-#include "display/TTFshow.h"
+#include "round/GameFighting.h"
 #include "round/RoundDriver.h"
 #include "tables/LoadWordModleXML.h"
 
@@ -21,8 +21,8 @@ using RoundPictures = flow::RoundTest;
 
 // A falling word is grabbed by its box, the frame "bWhite_1.png", while the
 // player aims at its label. Every word of both built word tables, labelled as
-// the round labels it, must show all its ink inside the box's width, or the
-// ends of a long word would not take a finger.
+// the round labels it (outline included), must show all its ink inside the
+// box's width, or the ends of a long word would not take a finger.
 TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
     startLevel(0);  // the round loads the atlas that holds the box
     const LoadWordModleXML& tables = *LoadWordModleXML::getSingletonPtr();
@@ -66,7 +66,8 @@ TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
     };
     auto inkOutside = [&](const std::string& text) {
         item->removeAllChildren();
-        TTFshow::createTTFShow(item.get(), text);
+        item->wordInfo.details = text;
+        GameFighting::attachWordLabel(item.get());
         frames(1);
         for (int py = top; py < bottom; ++py) {
             for (int px = 0; px < left; ++px)
