@@ -40,6 +40,6 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
 
 // Seeds whose sessions reach a round within their frames, so every rule is
 // also checked over the round and its windows.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(2u, 3u, 4u, 5u, 7u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(2u, 5u, 7u, 8u, 11u));
 
 }  // namespace
