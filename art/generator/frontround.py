@@ -10,6 +10,7 @@ when the committed SVGs differ from what the script draws.
 """
 import math
 import os
+import re
 # SORTFALL_ART_OUT redirects the output to another art root (scripts/art --check).
 ROOT = os.environ.get("SORTFALL_ART_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = "#1A1A2E"
@@ -192,11 +193,23 @@ for i, paper in enumerate(["down", "half", "up"]):
 LOGO_FIGURE = "translate(14 7) scale(1.3)"
 # The last frame stacks the title over the figure and centres the two together.
 LOGO_CARD_FIGURE = "translate(14 40) scale(1.3)"
+def white_silhouette(drawing, grow=8):
+    """The drawing in opaque white, every outline grown by `grow`: it hides the
+    same drawing below it without a hard card edge around it."""
+    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{WHITE}"', drawing)
+    d = re.sub(r' fill-opacity="[0-9.]+"', "", d)
+    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{WHITE}"', d)
+    d = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + grow:g}"', d)
+    return f'<g stroke="{WHITE}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
 def logo_frame(paper, wink=False, wave=False, card=False):
     body = ""
     place = LOGO_FIGURE
     if card:
-        body += (f'<rect x="6" y="6" width="328" height="428" rx="40" fill="{WHITE}"/>')
+        # Shown over the first figure while the flash still grows: white where the
+        # first figure is drawn (its first frame, to which it returns, and its
+        # last), so no card edge shows against the dark before the flash covers it.
+        for pose in (figure("up"), figure("down", wink=True, wave=True)):
+            body += f'<g transform="{LOGO_FIGURE}">{white_silhouette(pose)}</g>'
         body += text(170, 62, "Sortfall", 56, NAVY1)
         body += f'<rect x="80" y="72" width="180" height="8" rx="4" fill="{YELLOW}"/>'
         place = LOGO_CARD_FIGURE
