@@ -328,7 +328,7 @@ def inset_button(w, h, x, y, bw, bh, fill, icon, **kw):
 # The dialog places its buttons from the screen's centre (yes and no at y 538,
 # 104 high), so the banner dims the whole screen; the panel ends under them.
 write("atlas/exit-hd/banner.png.svg", dimmed(
-      panel(60, 424, 520, 246) + text(320, 484, "Quit Sortfall?", 48, NAVY1) +
+      panel(60, 424, 520, 240) + text(320, 484, "Quit Sortfall?", 48, NAVY1) +
       text(320, 522, "Your progress is saved.", 26, INK)))
 write("atlas/exit-hd/yes.png.svg", button(150, 104, MINT, ic_check(), "Yes", shape="rect", label_size=24))
 write("atlas/exit-hd/no.png.svg", button(150, 104, CORAL, ic_x(), "No", shape="rect", label_size=24))

@@ -159,6 +159,18 @@ const std::uint8_t* pixelAt(const SDL_Surface& s, int x, int y) {
     return static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4;
 }
 
+// Where a frame lies in its atlas texture, read from the atlas's .plist
+// ("exit-hd" for exit-hd.plist and exit-hd.png).
+bool frameRect(const std::string& atlas, const char* name, int& x, int& y, int& w, int& h) {
+    const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
+        engine::FileUtils::getInstance().fullPathForFilename(atlas + ".plist"));
+    const auto key = plist.find("<key>" + std::string(name) + "</key>");
+    if (key == std::string::npos) return false;
+    const auto frame = plist.find("{{", key);
+    if (frame == std::string::npos) return false;
+    return std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h) == 4;
+}
+
 double luminance(double r, double g, double b) {
     auto lin = [](double c) {
         c /= 255.0;
@@ -271,14 +283,8 @@ TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
 TEST_F(Pictures, TheWhitePictureIsOpaqueWhiteAndItsFlashCoversTheCanvas) {
     for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
         SCOPED_TRACE(atlas);
-        const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
-            engine::FileUtils::getInstance().fullPathForFilename(std::string(atlas) + ".plist"));
-        const auto key = plist.find("<key>bWhite_1.png</key>");
-        ASSERT_NE(key, std::string::npos);
         int x = 0, y = 0, w = 0, h = 0;
-        const auto frame = plist.find("{{", key);
-        ASSERT_NE(frame, std::string::npos);
-        ASSERT_EQ(std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4);
+        ASSERT_TRUE(frameRect(atlas, "bWhite_1.png", x, y, w, h));
         SurfacePtr texture = loadRgba(std::string(atlas) + ".png");
         ASSERT_TRUE(texture);
         ASSERT_LE(x + w, texture->w);
@@ -499,14 +505,8 @@ TEST_F(Pictures, WindowPicturesDimTheScreenAroundAnOpaquePanel) {
         cuts.push_back({file, loadRgba(file), 0, 0});
     {
         // The banner is a frame of the exit dialog's atlas: find it in the texture.
-        const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
-            engine::FileUtils::getInstance().fullPathForFilename("exit-hd.plist"));
-        const auto key = plist.find("<key>banner.png</key>");
-        ASSERT_NE(key, std::string::npos);
         int x = 0, y = 0, w = 0, h = 0;
-        const auto frame = plist.find("{{", key);
-        ASSERT_NE(frame, std::string::npos);
-        ASSERT_EQ(std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4);
+        ASSERT_TRUE(frameRect("exit-hd", "banner.png", x, y, w, h));
         ASSERT_EQ(w, 640);
         ASSERT_EQ(h, 1136);
         cuts.push_back({"banner.png", loadRgba("exit-hd.png"), x, y});
