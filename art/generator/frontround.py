@@ -10,6 +10,7 @@ when the committed SVGs differ from what the script draws.
 """
 import math
 import os
+import re
 # SORTFALL_ART_OUT redirects the output to another art root (scripts/art --check).
 ROOT = os.environ.get("SORTFALL_ART_OUT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = "#1A1A2E"
@@ -75,15 +76,6 @@ def ic_speaker(on=True):
     else:
         s += (f'<path d="M64 38 L84 62 M84 38 L64 62" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>'
               f'<path d="M64 38 L84 62 M84 38 L64 62" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>')
-    return s
-def ic_note(on=True):
-    s = (f'<path d="M42 70 L42 26 L74 18 L74 62" fill="none" stroke="{OUT}" stroke-width="14" stroke-linejoin="round"/>'
-         f'<path d="M42 70 L42 26 L74 18 L74 62" fill="none" stroke="{WHITE}" stroke-width="6" stroke-linejoin="round"/>'
-         f'<ellipse cx="33" cy="72" rx="12" ry="9" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>'
-         f'<ellipse cx="65" cy="64" rx="12" ry="9" fill="{WHITE}" stroke="{OUT}" stroke-width="5"/>')
-    if not on:
-        s += (f'<path d="M18 18 L84 84" stroke="{OUT}" stroke-width="16" stroke-linecap="round"/>'
-              f'<path d="M18 18 L84 84" stroke="{CORAL}" stroke-width="8" stroke-linecap="round"/>')
     return s
 def ic_bag():
     return (f'<path d="M36 36 Q36 16 50 16 Q64 16 64 36" fill="none" stroke="{OUT}" stroke-width="7" stroke-linecap="round"/>'
@@ -199,13 +191,33 @@ for i, paper in enumerate(["down", "half", "up"]):
     write(f"files/round/man{i}.png.svg", svg(MAN_W, 300, figure(paper, smile=True)))
 
 # ---- logo figure frames, 340 x 440, figure scaled 1.3
+# The seated figure's drawing spans x 20..220 and y 29..299 of its box (the
+# waving arm reaches on to x 242, y 24). Frames 1 to 6 centre that body in the
+# frame, so the figure stands still while the paper lowers and the arm waves.
+LOGO_FIGURE = "translate(14 7) scale(1.3)"
+# The last frame stacks the title over the figure and centres the two together.
+LOGO_CARD_FIGURE = "translate(14 40) scale(1.3)"
+def white_silhouette(drawing, grow=8):
+    """The drawing in opaque white, every outline grown by `grow`: it hides the
+    same drawing below it without a hard card edge around it."""
+    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{WHITE}"', drawing)
+    d = re.sub(r' fill-opacity="[0-9.]+"', "", d)
+    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{WHITE}"', d)
+    d = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + grow:g}"', d)
+    return f'<g stroke="{WHITE}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
 def logo_frame(paper, wink=False, wave=False, card=False):
     body = ""
+    place = LOGO_FIGURE
     if card:
-        body += (f'<rect x="6" y="6" width="328" height="428" rx="40" fill="{WHITE}"/>')
-        body += text(170, 60, "Sortfall", 56, NAVY1)
+        # Shown over the first figure while the flash still grows: white where the
+        # first figure is drawn (its first frame, to which it returns, and its
+        # last), so no card edge shows against the dark before the flash covers it.
+        for pose in (figure("up"), figure("down", wink=True, wave=True)):
+            body += f'<g transform="{LOGO_FIGURE}">{white_silhouette(pose)}</g>'
+        body += text(170, 62, "Sortfall", 56, NAVY1)
         body += f'<rect x="80" y="72" width="180" height="8" rx="4" fill="{YELLOW}"/>'
-    body += f'<g transform="translate(14 46) scale(1.3)">{figure(paper, wink=wink, wave=wave)}</g>'
+        place = LOGO_CARD_FIGURE
+    body += f'<g transform="{place}">{figure(paper, wink=wink, wave=wave)}</g>'
     return svg(340, 440, body)
 
 frames = [("up", False, False), ("half", False, False), ("low", False, False),
@@ -341,10 +353,33 @@ write("atlas/GameFighting-hd/win_2.png.svg", svg(520, 360,
       panel(10, 10, 500, 332) + text(260, 90, "Group complete!", 50, NAVY1) +
       trophy(260, 120, 0.95) + star_path(110, 210, 34, YELLOW) + star_path(410, 210, 34, YELLOW)))
 
+# ---------------------------------------------------------------- window helpers
+# Second text on the cream panels: 6.1:1 on cream, where the grey of the palette
+# (#8A8FA8) gives only 2.9:1.
+INK = "#555B7A"
+
+def dimmed(body):
+    """A full-screen window picture: the screen dimmed, and the panel drawn over it.
+    Only for windows whose buttons stand at screen positions, since the picture's
+    own size then places nothing."""
+    return svg(640, 1136, f'<rect width="640" height="1136" fill="{OUT}" fill-opacity="0.6"/>' + body)
+
+def svg_body(picture):
+    """The drawing of an SVG written by svg(), without its outer element."""
+    return picture.split("\n", 1)[1].rsplit("</svg>", 1)[0]
+
+def inset_button(w, h, x, y, bw, bh, fill, icon, **kw):
+    """A bw x bh button drawn at (x, y) inside a w x h picture: the picture keeps
+    the size the screen places it by, and the clear margin keeps the drawing off
+    the screen's edge where the button stands against it."""
+    return svg(w, h, f'<g transform="translate({x} {y})">{svg_body(button(bw, bh, fill, icon, **kw))}</g>')
+
 # ---------------------------------------------------------------- exit dialog
-write("atlas/exit-hd/banner.png.svg", svg(540, 360,
-      panel(10, 10, 520, 332) + text(270, 96, "Quit Sortfall?", 48, NAVY1) +
-      text(270, 140, "Your progress is saved.", 26, GREY)))
+# The dialog places its buttons from the screen's centre (yes and no at y 538,
+# 104 high), so the banner dims the whole screen; the panel ends under them.
+write("atlas/exit-hd/banner.png.svg", dimmed(
+      panel(60, 424, 520, 240) + text(320, 484, "Quit Sortfall?", 48, NAVY1) +
+      text(320, 522, "Your progress is saved.", 26, INK)))
 write("atlas/exit-hd/yes.png.svg", button(150, 104, MINT, ic_check(), "Yes", shape="rect", label_size=24))
 write("atlas/exit-hd/no.png.svg", button(150, 104, CORAL, ic_x(), "No", shape="rect", label_size=24))
 
@@ -415,20 +450,29 @@ write("files/round/num_x.png.svg", svg(96, 40,
       f'<path d="M13 19 L22 28 M22 19 L13 28" stroke="{WHITE}" stroke-width="3.5" stroke-linecap="round"/>'))
 
 # ---------------------------------------------------------------- main menu
+# The star stands at (365, 320), 240 x 240 (svg y 696..936): the background
+# keeps a round stage for it there, with the figure and the flying words above
+# it and nothing else inside the stage.
+MENU_STAR = (365, gy(320))
 mb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(3, 70, 1136)
-mb += text(320, 190, "Sortfall", 116, YELLOW, stroke=OUT, sw=12)
-mb += text(320, 250, "swipe each word to its side", 30, CREAM)
+mb += text(320, 178, "Sortfall", 116, YELLOW, stroke=OUT, sw=12)
+mb += text(320, 234, "swipe each word to its side", 30, CREAM)
 def chip(x, y, word, tilt=0):
     w = len(word) * 19 + 40
     return (f'<g transform="translate({x} {y}) rotate({tilt})">'
             f'<rect x="{-w/2}" y="-24" width="{w}" height="56" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
             f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
             + text(0, 10, word, 30, NAVY1) + '</g>')
-mb += chip(150, 316, "apple", -6) + chip(480, 300, "piano", 5) + chip(320, 372, "lemon", 0)
-mb += (f'<path d="M250 372 L200 372" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
-       + small_arrow(166, 372, True, MINT) + small_arrow(474, 372, False, SKY)
-       + f'<path d="M390 372 L440 372" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
-mb += f'<g transform="translate(200 392)">{figure("down")}</g>'
+# the word falling to the reader, and two sorted ones flying off to their sides
+mb += chip(112, 300, "apple", -8) + chip(528, 300, "piano", 8) + chip(320, 314, "lemon", 0)
+mb += (f'<path d="M248 314 L216 314" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
+       + small_arrow(182, 314, True, MINT) + small_arrow(458, 314, False, SKY)
+       + f'<path d="M392 314 L424 314" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
+mb += f'<g transform="translate(200 336)">{figure("down")}</g>'
+sx, sy = MENU_STAR
+mb += (f'<circle cx="{sx}" cy="{sy + 6}" r="146" fill="#141A33" fill-opacity="0.85" stroke="{NAVY3}" stroke-width="5"/>'
+       f'<circle cx="{sx}" cy="{sy}" r="128" fill="{YELLOW}" fill-opacity="0.07"/>'
+       f'<circle cx="{sx}" cy="{sy}" r="106" fill="{YELLOW}" fill-opacity="0.07"/>')
 mb += f'<rect x="0" y="{gy(36)}" width="640" height="36" fill="#141A33"/>'
 write("files/menu/backg.png.svg", svg(640, 1136, mb, grad_bg(NAVY2, NAVY1)))
 
@@ -436,40 +480,90 @@ st = star_path(120, 124, 112, OUT, 0).replace(f'fill="{OUT}"', f'fill="{OUT}" fi
 st += star_path(120, 116, 112, YELLOW, 6)
 st += f'<path d="M98 84 L152 120 L98 156 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
 write("files/menu/star.png.svg", svg(240, 240, st))
-write("files/menu/shop.png.svg", button(120, 120, YELLOW, ic_bag()))
+# The shop stands on the screen's bottom edge and help 4 px from its right edge:
+# both keep their sizes (the shop is placed from its own) and draw a smaller
+# button clear of those edges.
+write("files/menu/shop.png.svg", inset_button(120, 120, 4, 0, 112, 112, YELLOW, ic_bag()))
 write("files/menu/stVoice1.png.svg", button(112, 112, MINT, ic_speaker(True)))
 write("files/menu/stVoice1_1.png.svg", button(112, 112, GREY, ic_speaker(False)))
-write("files/menu/help.png.svg", button(112, 112, SKY, ic_question()))
+write("files/menu/help.png.svg", inset_button(112, 112, 0, 3, 106, 106, SKY, ic_question()))
 
 # ---------------------------------------------------------------- round windows
+# The pause window places its again button from this picture's height, so the
+# picture keeps its size and draws no surround.
 write("files/windows/pauseBg.png.svg", svg(540, 480,
       panel(10, 10, 520, 452) + text(270, 100, "Paused", 58, NAVY1) +
       f'<rect x="60" y="300" width="420" height="5" rx="2.5" fill="{GREY}" fill-opacity="0.35"/>'))
 write("files/windows/back.png.svg", button(110, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
 write("files/windows/menu.png.svg", button(110, 110, SKY, ic_door(), "Map", icon_scale=0.58))
 write("files/windows/pauseshelp.png.svg", button(110, 110, VIOLET, ic_question(), "Help", icon_scale=0.58))
-write("files/windows/pausemusic.png.svg", button(110, 110, MINT, ic_note(True), "Music", icon_scale=0.58))
-write("files/windows/noVoice.png.svg", button(110, 110, GREY, ic_note(False), "Muted", icon_scale=0.58))
-write("files/windows/close.png.svg", button(88, 88, CORAL, ic_x()))
+# The pause window's toggle mutes music and effects alike: a speaker, as on the menu.
+write("files/windows/pausemusic.png.svg", button(110, 110, MINT, ic_speaker(True), "Sound", icon_scale=0.58))
+write("files/windows/noVoice.png.svg", button(110, 110, GREY, ic_speaker(False), "Muted", icon_scale=0.58))
+
+def ic_back():
+    """A hooked arrow back to where the player came from: the open round from the
+    pause window; the menu, map or round under the help, final, notice and shop."""
+    d = "M74 74 L74 56 Q74 38 56 38 L40 38"
+    return (f'<path d="{d}" fill="none" stroke="{OUT}" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="{d}" fill="none" stroke="{WHITE}" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M46 16 L18 38 L46 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
+# close.png is the pause window's play-on button and the close button of the
+# help, final and notice windows, the shop and the level map; on the map it
+# stands 6 px from the right and top edges, so the button is drawn 86 wide with
+# its right edge 3.5 px inside the picture.
+write("files/windows/close.png.svg", inset_button(88, 88, 0, 1, 86, 86, MINT, ic_back()))
 
 def lamps_row(cx, cy):
     s = ""
     for k, dx in enumerate((-80, 0, 80)):
         s += f'<g transform="translate({cx + dx - 33} {cy - 45}) scale(0.75)">{lamp(88, 32, True)}</g>'
     return s
-write("files/windows/lose.png.svg", svg(560, 440,
-      panel(10, 10, 540, 412) + text(280, 88, "Out of lights!", 50, NAVY1) +
-      lamps_row(280, 150) + text(280, 210, "Try the level again?", 26, GREY)))
+def word_pile(cx, bottom):
+    """Word boxes landed on each other up to a dashed top line: the pile that
+    ends a round when it reaches the top of the screen."""
+    s = f'<path d="M{cx - 84} {bottom - 86} L{cx + 84} {bottom - 86}" stroke="{CORAL}" stroke-width="5" stroke-dasharray="12 8" stroke-linecap="round"/>'
+    for k, (dx, word, tilt) in enumerate(((-6, "grape", -3), (8, "salt", 4), (-2, "kiwi", -2))):
+        y = bottom - 14 - k * 26
+        w = len(word) * 12 + 34
+        s += (f'<g transform="translate({cx + dx} {y}) rotate({tilt})">'
+              f'<rect x="{-w/2}" y="-13" width="{w}" height="26" rx="12" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
+              + text(0, 7, word, 19, NAVY1) + '</g>')
+    return s
+# Both ways to lose a round: the third light lit, or the landed words piled up
+# to the top. The buttons stand at (170, 508) and (450, 508), 110 high.
+write("files/windows/lose.png.svg", dimmed(
+      panel(40, 352, 560, 346) + text(320, 418, "Round over", 50, NAVY1) +
+      lamps_row(170, 496) + text(170, 548, "three lights lit", 22, INK) +
+      text(320, 502, "or", 26, INK) +
+      word_pile(462, 528) + text(462, 548, "words piled up", 22, INK)))
 write("files/windows/restart.png.svg", button(140, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
 write("files/windows/returnfirst.png.svg", button(140, 110, SKY, ic_house(), "Menu", icon_scale=0.58))
 
-write("files/windows/win.png.svg", svg(580, 480,
-      panel(10, 10, 560, 452) + text(290, 84, "Well sorted!", 52, NAVY1) +
-      stars_row(290, 128, 3, 46) + text(290, 420, "next level, again, or menu", 24, GREY)))
+def sorted_chip(cx, cy, word, left):
+    """A sorted word on its way to its side: mint with a left arrow, or blue with
+    a right one."""
+    colour = MINT if left else SKY
+    w = len(word) * 14 + 70
+    x0 = cx - w / 2
+    s = (f'<rect x="{x0}" y="{cy - 20}" width="{w}" height="40" rx="20" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
+         f'<rect x="{x0 if left else cx + w / 2 - 40}" y="{cy - 20}" width="40" height="40" rx="20" fill="{colour}" stroke="{OUT}" stroke-width="4"/>')
+    s += small_arrow(x0 + 4, cy, True, WHITE) if left else small_arrow(cx + w / 2 - 4, cy, False, WHITE)
+    s += text(cx + (18 if left else -18), cy + 8, word, 22, NAVY1)
+    return s
+# The success window shows no score: a level passes at 20 sorted words, so the
+# picture says that. Next and again stand at (470, 508) and (170, 508), menu at
+# (320, 588).
+write("files/windows/win.png.svg", dimmed(
+      panel(30, 356, 580, 342) + text(320, 420, "Well sorted!", 52, NAVY1) +
+      text(320, 462, "20 words sorted", 26, INK) +
+      sorted_chip(150, 522, "lemon", True) + sorted_chip(490, 522, "piano", False)))
 write("files/windows/next.png.svg", button(140, 110, MINT, ic_arrow_right(), "Next", icon_scale=0.58))
 write("files/windows/sucmenu.png.svg", button(120, 110, SKY, ic_house(), "Menu", icon_scale=0.58))
 write("files/windows/bigan.png.svg", button(140, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
 
+# The final window's close button stands at (560, 908) from the screen, so the
+# picture dims the screen around the panel (580 x 760 at the centre).
 def final_pic(season, colour):
     s = panel(10, 10, 560, 732, fill=CREAM)
     s += f'<rect x="40" y="40" width="500" height="672" rx="28" fill="{colour}" fill-opacity="0.18"/>'
@@ -479,6 +573,6 @@ def final_pic(season, colour):
     s += star_path(120, 260, 36, YELLOW) + star_path(460, 260, 36, YELLOW)
     s += star_path(90, 360, 22, colour) + star_path(490, 360, 22, colour)
     s += f'<g transform="translate(170 430)">{figure("down", wink=True, wave=True)}</g>'
-    return svg(580, 760, s)
+    return dimmed(f'<g transform="translate(30 188)">{s}</g>')
 write("files/windows/guangjun2.png.svg", final_pic(1, YELLOW))
 write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))

@@ -49,7 +49,7 @@ const std::vector<AtlasFrame>& atlasFrames() {
             {"GameFighting-hd.plist", "win_1.png", 520, 300},
             {"GameFighting-hd.plist", "win_2.png", 520, 360},
             {"GameFighting-hd.plist", "bWhite_1.png", 352, 80},
-            {"exit-hd.plist", "banner.png", 540, 360},
+            {"exit-hd.plist", "banner.png", 640, 1136},
             {"exit-hd.plist", "yes.png", 150, 104},
             {"exit-hd.plist", "no.png", 150, 104},
         };
@@ -102,15 +102,15 @@ std::vector<PictureFile> pictureFiles() {
         {"pauseshelp.png", Fit::Button},
         {"close.png", Fit::Button},
         // lost, success and final windows
-        {"lose.png", Fit::Any},
+        {"lose.png", Fit::FullScreen},
         {"restart.png", Fit::Button},
         {"returnfirst.png", Fit::Button},
-        {"win.png", Fit::Any},
+        {"win.png", Fit::FullScreen},
         {"next.png", Fit::Button},
         {"sucmenu.png", Fit::Button},
         {"bigan.png", Fit::Button},
-        {"guangjun.png", Fit::Any},
-        {"guangjun2.png", Fit::Any},
+        {"guangjun.png", Fit::FullScreen},
+        {"guangjun2.png", Fit::FullScreen},
         // level map
         {"upgradebg.png", Fit::FullScreen},
         {"second.png", Fit::Button},
@@ -157,6 +157,18 @@ SurfacePtr loadRgba(const std::string& name) {
 // Pixel (x, y) from the top left as R, G, B, A bytes.
 const std::uint8_t* pixelAt(const SDL_Surface& s, int x, int y) {
     return static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4;
+}
+
+// Where a frame lies in its atlas texture, read from the atlas's .plist
+// ("exit-hd" for exit-hd.plist and exit-hd.png).
+bool frameRect(const std::string& atlas, const char* name, int& x, int& y, int& w, int& h) {
+    const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
+        engine::FileUtils::getInstance().fullPathForFilename(atlas + ".plist"));
+    const auto key = plist.find("<key>" + std::string(name) + "</key>");
+    if (key == std::string::npos) return false;
+    const auto frame = plist.find("{{", key);
+    if (frame == std::string::npos) return false;
+    return std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h) == 4;
 }
 
 double luminance(double r, double g, double b) {
@@ -272,14 +284,8 @@ TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
 TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas) {
     for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
         SCOPED_TRACE(atlas);
-        const std::string plist = engine::FileUtils::getInstance().getStringFromFile(
-            engine::FileUtils::getInstance().fullPathForFilename(std::string(atlas) + ".plist"));
-        const auto key = plist.find("<key>bWhite_1.png</key>");
-        ASSERT_NE(key, std::string::npos);
         int x = 0, y = 0, w = 0, h = 0;
-        const auto frame = plist.find("{{", key);
-        ASSERT_NE(frame, std::string::npos);
-        ASSERT_EQ(std::sscanf(plist.c_str() + frame, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4);
+        ASSERT_TRUE(frameRect(atlas, "bWhite_1.png", x, y, w, h));
         SurfacePtr texture = loadRgba(std::string(atlas) + ".png");
         ASSERT_TRUE(texture);
         ASSERT_LE(x + w, texture->w);
@@ -501,6 +507,92 @@ TEST(PictureLayout, ButtonsOfEachScreenStayOnScreenAndApart) {
                 EXPECT_TRUE(apart) << placed[i].name << " overlaps " << placed[j].name;
             }
         }
+    }
+}
+
+// The exit dialog, lost, success and final windows place their buttons from the
+// screen, so their pictures cover the whole canvas: a translucent dark surround
+// that dims the screen below, and an opaque panel in the middle.
+TEST_F(Pictures, WindowPicturesDimTheScreenAroundAnOpaquePanel) {
+    struct Cut {
+        std::string name;
+        SurfacePtr surface;
+        int x, y;  // where the picture starts in the surface
+    };
+    std::vector<Cut> cuts;
+    for (const char* file : {"lose.png", "win.png", "guangjun.png", "guangjun2.png"})
+        cuts.push_back({file, loadRgba(file), 0, 0});
+    {
+        // The banner is a frame of the exit dialog's atlas: find it in the texture.
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(frameRect("exit-hd", "banner.png", x, y, w, h));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 1136);
+        cuts.push_back({"banner.png", loadRgba("exit-hd.png"), x, y});
+    }
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface);
+        ASSERT_LE(c.x + 640, c.surface->w);
+        ASSERT_LE(c.y + 1136, c.surface->h);
+        const int corners[][2] = {{8, 8}, {631, 8}, {8, 1127}, {631, 1127}, {320, 12}, {320, 1123}};
+        for (const auto& at : corners) {
+            const std::uint8_t* p = pixelAt(*c.surface, c.x + at[0], c.y + at[1]);
+            // The outline colour #1A1A2E at 55 to 65 percent.
+            EXPECT_NEAR(p[0], 0x1A, 3) << at[0] << "," << at[1];
+            EXPECT_NEAR(p[1], 0x1A, 3) << at[0] << "," << at[1];
+            EXPECT_NEAR(p[2], 0x2E, 3) << at[0] << "," << at[1];
+            EXPECT_GE(p[3], 140) << at[0] << "," << at[1];
+            EXPECT_LE(p[3], 166) << at[0] << "," << at[1];
+        }
+        EXPECT_EQ(pixelAt(*c.surface, c.x + 320, c.y + 568)[3], 255) << "the panel is not opaque";
+    }
+}
+
+// Pictures that stand near the screen's edges keep their drawing 8 px inside
+// the canvas (a clear margin inside the picture, where its size is fixed).
+TEST_F(Pictures, NoButtonIsDrawnWithinEightPixelsOfTheScreenEdge) {
+    const float W = 640.f, H = 1136.f, margin = 8.f;
+    using At = std::function<engine::Point(float w, float h)>;
+    const struct {
+        const char* where;
+        const char* file;
+        At at;
+    } placed[] = {
+        {"main menu", "star.png", [](float, float) { return engine::Point(365, 320); }},
+        {"main menu", "shop.png",
+         [](float w, float h) { return engine::Point(w / 2 + 10, h / 2); }},
+        {"main menu", "stVoice1.png",
+         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }},
+        {"main menu", "stVoice1_1.png",
+         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }},
+        {"main menu", "help.png", [&](float, float) { return engine::Point(W - 60, 75); }},
+        {"level map", "close.png", [&](float, float) { return engine::Point(W - 50, H - 50); }},
+        {"shop", "close.png",
+         [&](float w, float h) { return engine::Point(W - w / 2 - 60, H + h / 2 - 255); }},
+        {"pause window", "close.png",
+         [&](float w, float h) { return engine::Point(W - w / 2 - 56, H / 2 + h + 136); }},
+        {"help window", "close.png",
+         [&](float, float) { return engine::Point(W - 80, H / 2 + 280); }},
+        {"final window", "close.png",
+         [&](float, float) { return engine::Point(W - 80, H / 2 + 340); }},
+    };
+    for (const auto& p : placed) {
+        SCOPED_TRACE(std::string(p.where) + " " + p.file);
+        SurfacePtr s = loadRgba(p.file);
+        ASSERT_TRUE(s);
+        const engine::Point c = p.at(float(s->w), float(s->h));
+        const float left = c.x - s->w / 2.f, top = c.y + s->h / 2.f;
+        int near = 0;
+        for (int y = 0; y < s->h; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                const float sx = left + x + 0.5f, sy = top - y - 0.5f;
+                const bool inside =
+                    sx >= margin && sx <= W - margin && sy >= margin && sy <= H - margin;
+                if (!inside && pixelAt(*s, x, y)[3] > 8) ++near;
+            }
+        }
+        EXPECT_EQ(near, 0) << "pixels drawn within " << margin << " px of the screen edge";
     }
 }
 
