@@ -39,7 +39,10 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
 }
 
 // Seeds whose sessions reach a round within their frames, so every rule is
-// also checked over the round and its windows.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(3u, 5u, 7u, 8u, 11u));
+// also checked over the round and its windows. The random player aims at the
+// pictures on screen, so a picture of another size changes where a seed's
+// session goes: when a seed stops reaching the round (and only that fails),
+// take another seed that does. About two seeds in five reach it.
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(7u, 8u, 11u, 15u, 16u));
 
 }  // namespace
