@@ -321,13 +321,6 @@ def side_glow(colour, left):
 write("atlas/GameFighting-hd/screenon_left.png.svg", side_glow(MINT, True))
 write("atlas/GameFighting-hd/screenon_right.png.svg", side_glow(SKY, False))
 
-def stars_row(cx, cy, n, size, colour=YELLOW):
-    s = ""
-    for k in range(n):
-        x = cx + (k - (n - 1) / 2) * size * 1.2
-        y = cy - (size * 0.25 if k == (n - 1) / 2 else 0)
-        s += star_path(x, y, size / 2, colour)
-    return s
 def star_path(cx, cy, r, colour, sw=4):
     pts = []
     for k in range(10):
@@ -346,9 +339,15 @@ def trophy(cx, top, scale=1.0, colour=YELLOW):
          f'<rect x="-34" y="10" width="14" height="60" rx="7" fill="{WHITE}" fill-opacity="0.5"/>')
     return f'<g transform="translate({cx} {top}) scale({scale})">{g}</g>'
 
+# Level passed: the round gives no score of stars, so the picture says what is
+# always true of a passed level (twenty words sorted) beside a tick.
+def tick_badge(cx, cy, r):
+    return (f'<circle cx="{cx}" cy="{cy + 5}" r="{r}" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{MINT}" stroke="{OUT}" stroke-width="5"/>'
+            f'<g transform="translate({cx - r * 0.8} {cy - r * 0.8}) scale({r * 1.6 / 100})">{ic_check()}</g>')
 write("atlas/GameFighting-hd/win_1.png.svg", svg(520, 300,
       panel(10, 10, 500, 272) + text(260, 100, "Level passed!", 52, NAVY1) +
-      stars_row(260, 190, 3, 70)))
+      tick_badge(112, 192, 44) + text(320, 204, "20 words sorted", 32, "#555B7A")))
 write("atlas/GameFighting-hd/win_2.png.svg", svg(520, 360,
       panel(10, 10, 500, 332) + text(260, 90, "Group complete!", 50, NAVY1) +
       trophy(260, 120, 0.95) + star_path(110, 210, 34, YELLOW) + star_path(410, 210, 34, YELLOW)))
