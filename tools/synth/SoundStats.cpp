@@ -22,8 +22,14 @@ uint16_t le16(const std::string& b, std::size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
-// In-place radix-2 transform; the size is a power of two.
+// In-place radix-2 transform of kBlock values.
 void fft(std::vector<std::complex<double>>& a) {
+    static const std::vector<std::complex<double>> kTwiddles = [] {
+        std::vector<std::complex<double>> w(kBlock / 2);
+        for (std::size_t k = 0; k < w.size(); ++k)
+            w[k] = std::polar(1.0, -2.0 * kPi * double(k) / double(kBlock));
+        return w;
+    }();
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
@@ -32,12 +38,11 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double angle = -2.0 * kPi / double(len);
+        const std::size_t stride = n / len;
         for (std::size_t i = 0; i < n; i += len) {
             for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> w(std::cos(angle * double(k)),
-                                             std::sin(angle * double(k)));
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * kTwiddles[k * stride];
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
             }
@@ -177,6 +182,14 @@ double lastFrame(const Sound& sound) {
     return m;
 }
 
+double seamStep(const Sound& sound) {
+    const std::size_t channels = std::size_t(sound.channels), n = sound.samples.size();
+    double step = 0.0;
+    for (std::size_t c = 0; c < channels && n >= channels; ++c)
+        step = std::max(step, std::fabs(sound.samples[c] - sound.samples[n - channels + c]));
+    return step;
+}
+
 std::vector<double> blockRms(const Sound& sound, double window) {
     std::vector<double> levels;
     if (window <= 0.0) return levels;
@@ -206,13 +219,14 @@ std::string describe(const Sound& sound) {
                   "first %.5f\n"
                   "last %.5f\n"
                   "largest_step %.5f\n"
+                  "seam_step %.5f\n"
                   "short_term_median %.2f dB\n"
                   "short_term_loudest %.2f dB\n"
                   "short_term_quietest %.2f dB\n",
                   sound.seconds(), sound.channels, toDb(peak(sound)), toDb(rms(sound)),
                   100.0 * bandShare(sound, 200.0, 2000.0), 100.0 * bandShare(sound, 0.0, 199.99),
                   dcOffset(sound), firstFrame(sound), lastFrame(sound), largestStep(sound),
-                  toDb(quantile(levels, 0.5)), toDb(quantile(levels, 1.0)),
+                  seamStep(sound), toDb(quantile(levels, 0.5)), toDb(quantile(levels, 1.0)),
                   toDb(quantile(levels, 0.0)));
     return text;
 }

@@ -49,6 +49,10 @@ double largestStep(const Sound& sound);
 double firstFrame(const Sound& sound);
 double lastFrame(const Sound& sound);
 
+// Largest change from the last frame to the first, within a channel: the step
+// a loop takes where it starts again.
+double seamStep(const Sound& sound);
+
 // RMS of every `window`-second block, back to back from the start.
 std::vector<double> blockRms(const Sound& sound, double window);
 
