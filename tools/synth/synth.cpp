@@ -442,6 +442,9 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
         left.resize(start + frames, 0.0);
         right.resize(start + frames, 0.0);
     }
+    // A note that neither glides, drops nor wavers keeps its frequencies.
+    const bool steady = glideTo < 0 && ins.dropSemis == 0.0 && ins.vibCents == 0.0;
+    const double steadyHz[2] = {midiToHz(pitch), midiToHz(pitch + ins.detuneCents / 100.0)};
     for (size_t i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
         double m = pitch;
@@ -452,7 +455,8 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
                  std::min(t / 0.3, 1.0);
         double sample = 0.0;
         for (int o = 0; o < oscillators; ++o) {
-            const double f = midiToHz(m + (o == 1 ? ins.detuneCents / 100.0 : 0.0));
+            const double f =
+                steady ? steadyHz[o] : midiToHz(m + (o == 1 ? ins.detuneCents / 100.0 : 0.0));
             const double dt = f / rate;
             const double p = phase[o];
             double s = 0.0;
