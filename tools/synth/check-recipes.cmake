@@ -122,6 +122,17 @@ foreach(kind limited limited_loop)
         list(APPEND failures "${kind}: rms ${${kind}_rms} dB, want -12")
     endif()
 endforeach()
+# A loop shorter than the limiter's look-ahead still renders.
+file(WRITE "${WORK}/tiny_loop.recipe"
+     "rate 8000\nchannels 1\ntempo 600\nlength 0.01\nloop\nrms -6\nlimit 2\n"
+     "instr a r=1\npattern p a C6:0.01\nplay p 0\n")
+execute_process(COMMAND "${SYNTH}" "${WORK}/tiny_loop.recipe" "${WORK}/tiny_loop.wav"
+                RESULT_VARIABLE rc)
+stat("${WORK}/tiny_loop.wav" peak tiny_peak)
+if(NOT rc EQUAL 0 OR tiny_peak STREQUAL "missing" OR tiny_peak GREATER -2.99)
+    list(APPEND failures "tiny_loop: rc ${rc}, peak ${tiny_peak} dBFS")
+endif()
+
 execute_process(COMMAND "${SYNTH}" "${WORK}/limited_loop.recipe" "${WORK}/limited_again.wav")
 file(SHA256 "${WORK}/limited_loop.wav" first)
 file(SHA256 "${WORK}/limited_again.wav" second)

@@ -509,9 +509,9 @@ std::vector<double> limiterGain(const Recipe& r, const std::vector<double>& left
                                 const std::vector<double>& right, double scale, double ceiling) {
     const long n = long(left.size());
     const long ahead = std::max(1L, long(0.005 * r.rate));
-    // Frames before the start the release runs over first: the end of a loop,
-    // or silence that needs no gain.
-    const long warm = r.loop ? std::min(n, long(10.0 * r.limitRelease * r.rate) + ahead) : ahead;
+    // Frames before the start the release runs over first: the end of a loop
+    // (round and round again if the loop is short), or silence that needs no gain.
+    const long warm = ahead + (r.loop ? long(10.0 * r.limitRelease * r.rate) : 0);
     std::vector<double> need(size_t(n), 1.0);
     for (long i = 0; i < n; ++i) {
         const double level =
