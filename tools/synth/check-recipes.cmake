@@ -14,7 +14,9 @@ set(cases
     "zero_note_length|length 4\ninstr a\npattern p a C4:0|line 3: bad length"
     "not_finite|length nan|line 1: length needs beats > 0"
     "too_long|tempo 10\nlength 9000|longer than 600 seconds"
-    "huge_echo|length 4\necho 1 0.99 0.5|line 2: echo needs")
+    "huge_echo|length 4\necho 1 0.99 0.5|line 2: echo needs"
+    "limit_without_rms|length 4\nlimit 0.1|limit needs an rms level"
+    "limit_out_of_range|length 4\nrms -12\nlimit 5|line 3: limit needs 0.001..2 s")
 foreach(case ${cases})
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 name)
@@ -80,6 +82,67 @@ file(SHA256 "${WORK}/loop.wav" first)
 file(SHA256 "${WORK}/again.wav" second)
 if(NOT first STREQUAL second)
     list(APPEND failures "two renders of loop.recipe differ")
+endif()
+
+# Value of one "name value" line of `sortfall-synth --stats`.
+function(stat wav name out)
+    execute_process(COMMAND "${SYNTH}" --stats "${wav}" OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT text MATCHES "(^|\n)${name} ([-0-9.]+)")
+        set(${out} "missing" PARENT_SCOPE)
+        return()
+    endif()
+    set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
+endfunction()
+
+# Loud hits over a soft hum: the level asked for is out of reach under the
+# peak, so without a limiter the render backs off, and with one it gets there
+# with its peaks held. The looping render starts on a hit, so its gain must
+# already be down at the end of the file or the hum steps at the seam.
+set(body "rate 8000\nchannels 1\ntempo 60\nlength 2\npeak -3\nrms -12\n")
+string(APPEND body "instr hum wave=sine a=0.01 d=1 s=1 r=0.5 gain=0.05\n")
+string(APPEND body "instr hit wave=sine a=0.001 d=0.05 s=0 r=0.05 legato=1\n")
+string(APPEND body "pattern drone hum C4:2\npattern hits hit C2:0.5\nplay drone 0\nplay hits 0 x4\n")
+file(WRITE "${WORK}/backs_off.recipe" "${body}")
+file(WRITE "${WORK}/limited.recipe" "limit 0.05\n${body}")
+file(WRITE "${WORK}/limited_loop.recipe" "loop\nlimit 0.05\n${body}")
+foreach(kind backs_off limited limited_loop)
+    execute_process(COMMAND "${SYNTH}" "${WORK}/${kind}.recipe" "${WORK}/${kind}.wav"
+                    RESULT_VARIABLE rc)
+    stat("${WORK}/${kind}.wav" peak ${kind}_peak)
+    stat("${WORK}/${kind}.wav" rms ${kind}_rms)
+    if(NOT rc EQUAL 0 OR ${kind}_peak STREQUAL "missing" OR ${kind}_peak GREATER -2.99)
+        list(APPEND failures "${kind}: peak ${${kind}_peak} dBFS, want at most -3")
+    endif()
+endforeach()
+if(NOT backs_off_rms LESS -14)
+    list(APPEND failures "backs_off: rms ${backs_off_rms} dB, want it under the peak's reach")
+endif()
+foreach(kind limited limited_loop)
+    if(${kind}_rms LESS -12.05 OR ${kind}_rms GREATER -11.95)
+        list(APPEND failures "${kind}: rms ${${kind}_rms} dB, want -12")
+    endif()
+endforeach()
+# A loop shorter than the limiter's look-ahead still renders.
+file(WRITE "${WORK}/tiny_loop.recipe"
+     "rate 8000\nchannels 1\ntempo 600\nlength 0.01\nloop\nrms -6\nlimit 2\n"
+     "instr a r=1\npattern p a C6:0.01\nplay p 0\n")
+execute_process(COMMAND "${SYNTH}" "${WORK}/tiny_loop.recipe" "${WORK}/tiny_loop.wav"
+                RESULT_VARIABLE rc)
+stat("${WORK}/tiny_loop.wav" peak tiny_peak)
+if(NOT rc EQUAL 0 OR tiny_peak STREQUAL "missing" OR tiny_peak GREATER -2.99)
+    list(APPEND failures "tiny_loop: rc ${rc}, peak ${tiny_peak} dBFS")
+endif()
+
+execute_process(COMMAND "${SYNTH}" "${WORK}/limited_loop.recipe" "${WORK}/limited_again.wav")
+file(SHA256 "${WORK}/limited_loop.wav" first)
+file(SHA256 "${WORK}/limited_again.wav" second)
+if(NOT first STREQUAL second)
+    list(APPEND failures "two renders of limited_loop.recipe differ")
+endif()
+stat("${WORK}/limited_loop.wav" seam_step seam)
+stat("${WORK}/limited_loop.wav" largest_step largest)
+if(seam STREQUAL "missing" OR seam GREATER largest)
+    list(APPEND failures "limited_loop: steps ${seam} at the seam, ${largest} at most inside")
 endif()
 
 file(REMOVE_RECURSE "${WORK}")

@@ -3,6 +3,7 @@
 // the output depends only on the recipe, so two builds give the same bytes.
 //
 // Usage: sortfall-synth RECIPE OUT.wav [--info]   (--info lists pattern lengths)
+//        sortfall-synth --stats FILE.wav          (level, spectrum and edges of a WAV)
 //
 // A recipe is read one line at a time; '#' at the start of a word starts a
 // comment (inside a word it is a sharp: F#4).
@@ -16,11 +17,16 @@
 //   peak DB                    scale so the loudest sample sits at DB dBFS
 //   rms DB                     scale to this average level instead, as long as
 //                              the loudest sample stays under `peak`
+//   limit SECONDS              with `rms`: reach the level whatever the loudest
+//                              sample, and hold the peaks at `peak` with a limiter
+//                              that looks 5 ms ahead and lets go over SECONDS
 //   seed N                     seed of the noise generator
 //   echo SECONDS FEEDBACK MIX  ping-pong echo over the whole mix
 //   instr NAME key=value ...   wave=sine|triangle|square|saw|noise, a d s r
 //                              (envelope, seconds / level), gain, pan (-1..1),
-//                              lp and hp (one-pole filters, Hz), harm=1,0.5,..
+//                              lp and hp (one-pole filters, Hz), poles=1..4 (each
+//                              filter that many times over, 6 dB/octave a pole),
+//                              harm=1,0.5,..
 //                              (harmonic amplitudes), detune (cents, adds a
 //                              second oscillator), vib=RATE,CENTS, drop=SEMI,SECONDS
 //                              (pitch falls from SEMI above), legato (gate share)
@@ -30,6 +36,8 @@
 //                              without :BEATS keeps the previous length.
 //   play NAME BEAT [xCOUNT] [t=SEMITONES] [v=VELOCITY]
 //                              places a pattern, repeated back to back
+
+#include "SoundStats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,6 +65,7 @@ struct Instrument {
     double attack = 0.005, decay = 0.1, sustain = 0.7, release = 0.1;
     double gain = 0.5, pan = 0.0;
     double lowpass = 0.0, highpass = 0.0;
+    int poles = 1;
     std::vector<double> harmonics{1.0};
     double detuneCents = 0.0;
     double vibRate = 0.0, vibCents = 0.0;
@@ -85,7 +94,8 @@ struct Recipe {
     bool loop = false;
     double fade = 0.0;
     double peakDb = -3.0;
-    double rmsDb = 0.0;  // 0: normalise by peak only
+    double rmsDb = 0.0;         // 0: normalise by peak only
+    double limitRelease = 0.0;  // 0: no limiter
     uint64_t seed = 1;
     double echoTime = 0.0, echoFeedback = 0.0, echoMix = 0.0;
     std::map<std::string, Instrument> instruments;
@@ -246,6 +256,8 @@ bool parseInstrument(std::istringstream& in, Instrument& ins, std::string& why) 
             ins.lowpass = v;
         else if (key == "hp")
             ins.highpass = v;
+        else if (key == "poles")
+            ins.poles = int(std::clamp(v, 1.0, 4.0));
         else if (key == "detune")
             ins.detuneCents = v;
         else if (key == "legato")
@@ -306,6 +318,8 @@ bool parseRecipe(std::istream& in, Recipe& r, Error& err) {
             if (!number(r.peakDb, -60, 0)) return fail("peak needs -60..0 dB");
         } else if (cmd == "rms") {
             if (!number(r.rmsDb, -60, -1)) return fail("rms needs -60..-1 dB");
+        } else if (cmd == "limit") {
+            if (!number(r.limitRelease, 0.001, 2)) return fail("limit needs 0.001..2 s");
         } else if (cmd == "seed") {
             if (!number(v, 0, 4e9)) return fail("seed needs 0..4e9");
             r.seed = uint64_t(v);
@@ -365,6 +379,10 @@ bool parseRecipe(std::istream& in, Recipe& r, Error& err) {
         lineNo = 0;
         return fail("recipe is longer than 600 seconds");
     }
+    if (r.limitRelease > 0 && r.rmsDb >= 0) {
+        lineNo = 0;
+        return fail("limit needs an rms level");
+    }
     return true;
 }
 
@@ -419,11 +437,14 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
     const double hpA = ins.highpass > 0 ? std::exp(-2.0 * kPi * ins.highpass / rate) : 0.0;
     const int oscillators = ins.detuneCents != 0.0 ? 2 : 1;
     double phase[2] = {0.0, 0.25};
-    double lp = 0.0, hpIn = 0.0, hpOut = 0.0;
+    double lp[4] = {}, hpIn[4] = {}, hpOut[4] = {};
     if (start + frames > left.size()) {
         left.resize(start + frames, 0.0);
         right.resize(start + frames, 0.0);
     }
+    // A note that neither glides, drops nor wavers keeps its frequencies.
+    const bool steady = glideTo < 0 && ins.dropSemis == 0.0 && ins.vibCents == 0.0;
+    const double steadyHz[2] = {midiToHz(pitch), midiToHz(pitch + ins.detuneCents / 100.0)};
     for (size_t i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
         double m = pitch;
@@ -434,7 +455,8 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
                  std::min(t / 0.3, 1.0);
         double sample = 0.0;
         for (int o = 0; o < oscillators; ++o) {
-            const double f = midiToHz(m + (o == 1 ? ins.detuneCents / 100.0 : 0.0));
+            const double f =
+                steady ? steadyHz[o] : midiToHz(m + (o == 1 ? ins.detuneCents / 100.0 : 0.0));
             const double dt = f / rate;
             const double p = phase[o];
             double s = 0.0;
@@ -461,12 +483,16 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
             sample += s / oscillators;
             phase[o] = std::fmod(p + dt, 1.0);
         }
-        lp += lpA * (sample - lp);
-        sample = lp;
+        for (int k = 0; k < ins.poles; ++k) {
+            lp[k] += lpA * (sample - lp[k]);
+            sample = lp[k];
+        }
         if (ins.highpass > 0) {
-            hpOut = hpA * (hpOut + sample - hpIn);
-            hpIn = sample;
-            sample = hpOut;
+            for (int k = 0; k < ins.poles; ++k) {
+                hpOut[k] = hpA * (hpOut[k] + sample - hpIn[k]);
+                hpIn[k] = sample;
+                sample = hpOut[k];
+            }
         }
         sample *= envelope(ins, t, gate);
         left[start + i] += sample * gl;
@@ -474,7 +500,114 @@ void renderVoice(const Recipe& r, const Instrument& ins, double pitch, double gl
     }
 }
 
-void render(const Recipe& r, std::vector<double>& left, std::vector<double>& right) {
+// Gain of a look-ahead peak limiter: for every frame, the factor that keeps
+// `scale` times the louder channel at or under `ceiling`. The gain starts to
+// fall 5 ms before a peak (the mean of the look-ahead minimum over 5 ms, which
+// never exceeds what any frame in reach needs) and recovers with `release`. A
+// loop is treated as a circle, so its seam sees the same gain from both sides.
+std::vector<double> limiterGain(const Recipe& r, const std::vector<double>& left,
+                                const std::vector<double>& right, double scale, double ceiling) {
+    const long n = long(left.size());
+    const long ahead = std::max(1L, long(0.005 * r.rate));
+    // Frames before the start the release runs over first: the end of a loop
+    // (round and round again if the loop is short), or silence that needs no gain.
+    const long warm = ahead + (r.loop ? long(10.0 * r.limitRelease * r.rate) : 0);
+    std::vector<double> need(size_t(n), 1.0);
+    for (long i = 0; i < n; ++i) {
+        const double level =
+            scale * std::max(std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)]));
+        if (level > ceiling) need[size_t(i)] = ceiling / level;
+    }
+    auto needAt = [&](long j) {
+        if (r.loop) return need[size_t(((j % n) + n) % n)];
+        return j < 0 || j >= n ? 1.0 : need[size_t(j)];
+    };
+    // held[i + warm]: the least need from frame i to i + ahead, then let go slowly.
+    std::vector<double> held(size_t(n + warm), 1.0);
+    std::vector<long> window;  // frames whose need rises from front to back
+    size_t front = 0;
+    const double letGo = 1.0 - std::exp(-1.0 / (r.limitRelease * r.rate));
+    double gain = 1.0;
+    for (long j = -warm; j < n + ahead; ++j) {
+        const double v = needAt(j);
+        while (window.size() > front && needAt(window.back()) >= v) window.pop_back();
+        window.push_back(j);
+        const long i = j - ahead;
+        if (i < -warm) continue;
+        while (window[front] < i) ++front;
+        gain = std::min(needAt(window[front]), gain + (1.0 - gain) * letGo);
+        held[size_t(i + warm)] = gain;
+    }
+    std::vector<double> out(static_cast<size_t>(n));
+    double sum = 0.0;
+    for (long k = -ahead; k < 0; ++k) sum += held[size_t(k + warm)];
+    for (long i = 0; i < n; ++i) {
+        sum += held[size_t(i + warm)];
+        out[size_t(i)] = std::min(sum / double(ahead + 1), need[size_t(i)]);
+        sum -= held[size_t(i - ahead + warm)];
+    }
+    return out;
+}
+
+// What the level stage did to a mix, in dB.
+struct Levelling {
+    double scaleDb = 0.0;       // gain over the whole mix
+    double limitedDb = 0.0;     // most the limiter took from any frame on top of it
+    double limitedShare = 0.0;  // share of the frames it took more than 1 dB from
+};
+
+// Scales the mix to the recipe's level: its peak, its RMS under the peak, or
+// with a limiter its RMS whatever the peaks.
+Levelling normalise(const Recipe& r, std::vector<double>& left, std::vector<double>& right) {
+    const size_t length = left.size();
+    double peak = 0.0, sumSquares = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+        sumSquares += left[i] * left[i] + right[i] * right[i];
+    }
+    if (peak <= 0) return {};
+    const double ceiling = std::pow(10.0, r.peakDb / 20.0);
+    double scale = ceiling / peak;
+    std::vector<double> gain;
+    if (r.rmsDb < 0) {
+        const double target = std::pow(10.0, r.rmsDb / 20.0);
+        const double rms = std::sqrt(sumSquares / (2.0 * double(length)));
+        scale = std::min(scale, target / rms);
+        if (r.limitRelease > 0) {
+            // Limiting takes a little level away; a few rounds find the scale
+            // whose limited mix sits at the target.
+            scale = target / rms;
+            for (int round = 0; round < 8; ++round) {
+                gain = limiterGain(r, left, right, scale, ceiling);
+                double s = 0.0;
+                for (size_t i = 0; i < length; ++i)
+                    s += gain[i] * gain[i] * (left[i] * left[i] + right[i] * right[i]);
+                const double got = scale * std::sqrt(s / (2.0 * double(length)));
+                if (std::fabs(got / target - 1.0) < 1e-4) break;
+                scale *= target / got;
+            }
+            gain = limiterGain(r, left, right, scale, ceiling);
+        }
+    }
+    Levelling done;
+    done.scaleDb = 20.0 * std::log10(scale);
+    double least = 1.0;
+    size_t limited = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const double g = gain.empty() ? scale : scale * gain[i];
+        if (!gain.empty()) {
+            least = std::min(least, gain[i]);
+            if (gain[i] < 0.891) ++limited;  // -1 dB
+        }
+        left[i] *= g;
+        right[i] *= g;
+    }
+    done.limitedDb = 20.0 * std::log10(1.0 / least);
+    done.limitedShare = double(limited) / double(length);
+    return done;
+}
+
+Levelling render(const Recipe& r, std::vector<double>& left, std::vector<double>& right) {
     const double secondsPerBeat = 60.0 / r.tempo;
     const size_t length = size_t(std::llround(r.lengthBeats * secondsPerBeat * r.rate));
     left.assign(length, 0.0);
@@ -538,22 +671,7 @@ void render(const Recipe& r, std::vector<double>& left, std::vector<double>& rig
     }
     if (r.channels == 1)
         for (size_t i = 0; i < length; ++i) left[i] = right[i] = 0.5 * (left[i] + right[i]);
-    double peak = 0.0, sumSquares = 0.0;
-    for (size_t i = 0; i < length; ++i) {
-        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
-        sumSquares += left[i] * left[i] + right[i] * right[i];
-    }
-    if (peak > 0) {
-        double scale = std::pow(10.0, r.peakDb / 20.0) / peak;
-        if (r.rmsDb < 0) {
-            const double rms = std::sqrt(sumSquares / (2.0 * double(length)));
-            scale = std::min(scale, std::pow(10.0, r.rmsDb / 20.0) / rms);
-        }
-        for (size_t i = 0; i < length; ++i) {
-            left[i] *= scale;
-            right[i] *= scale;
-        }
-    }
+    return normalise(r, left, right);
 }
 
 void put16(std::string& out, uint16_t v) {
@@ -599,8 +717,10 @@ bool writeWav(const std::string& path, const Recipe& r, const std::vector<double
 
 constexpr const char* kUsage =
     "usage: sortfall-synth RECIPE OUT.wav [--info]\n"
+    "       sortfall-synth --stats FILE.wav\n"
     "Renders a sound recipe (see sound/README.md) to a 16-bit PCM WAV file; --info lists\n"
-    "the pattern lengths.\n";
+    "the pattern lengths. --stats prints the length, levels, share of energy in\n"
+    "200-2000 Hz and the edges of a 16-bit WAV file.\n";
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -608,6 +728,16 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+    }
+    if (argc == 3 && std::string(argv[1]) == "--stats") {
+        soundstats::Sound sound;
+        std::string why;
+        if (!soundstats::readWav(argv[2], sound, why)) {
+            std::fprintf(stderr, "sortfall-synth: %s\n", why.c_str());
+            return 1;
+        }
+        std::fputs(soundstats::describe(sound).c_str(), stdout);
+        return 0;
     }
     const bool info = argc == 4 && std::string(argv[3]) == "--info";
     if (argc != 3 && !info) {
@@ -634,7 +764,12 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<double> left, right;
-    render(recipe, left, right);
+    const Levelling level = render(recipe, left, right);
+    if (info)
+        std::fprintf(stderr,
+                     "level        scaled by %.2f dB; the limiter took up to %.2f dB more, and "
+                     "over 1 dB from %.1f %% of the sound\n",
+                     level.scaleDb, level.limitedDb, 100.0 * level.limitedShare);
     if (!writeWav(argv[2], recipe, left, right)) {
         std::fprintf(stderr, "sortfall-synth: cannot write %s\n", argv[2]);
         return 1;
