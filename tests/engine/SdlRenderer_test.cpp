@@ -333,6 +333,47 @@ TEST_F(SdlRendererTest, RotatedAtlasFramesAndTransformedSpritesDrawUpright) {
     EXPECT_TRUE(same(at(500, 510), kBlue, 8)) << str(at(500, 510));
 }
 
+// A small picture scaled far past every edge of the output (as the logo's
+// flash is) shows the part of it that lands on the output, at the right place,
+// both drawn over what is below and replacing it.
+TEST_F(SdlRendererTest, PicturesScaledPastEveryEdgeShowTheirPartOnTheOutput) {
+    auto picture = tempDir() / "quadrants.bmp";
+    enginetest::writePatternBmp(picture, 8, 8, [](int x, int y) {
+        if (y < 4) return x < 4 ? Color3B{255, 0, 0} : Color3B{0, 255, 0};
+        return x < 4 ? Color3B{0, 0, 255} : Color3B{255, 255, 0};
+    });
+    auto texture = engine::Texture::createFromFile(picture.string());
+    ASSERT_TRUE(texture);
+    struct Case {
+        const char* name;
+        float x, y;  // where the quadrants meet
+        std::uint8_t opacity;
+    };
+    engine::Scene* scene = nullptr;
+    show([&](engine::Scene& s) { scene = &s; });
+    ASSERT_NE(scene, nullptr);
+    for (const Case& c :
+         {Case{"centred, replacing", 320, 568, 255}, Case{"off centre, replacing", 100, 900, 255},
+          Case{"off centre, blended", 500, 200, 254}}) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        auto big = engine::Sprite::createWithTexture(texture);
+        big->setPosition(c.x, c.y);
+        big->setScale(400);  // 3200 x 3200: past every edge
+        big->setOpacity(c.opacity);
+        scene->addChild(big);
+        headless_.frames(1);
+        const int tol = c.opacity == 255 ? 8 : 10;
+        EXPECT_TRUE(same(at(c.x - 20, c.y + 20), kRed, tol)) << str(at(c.x - 20, c.y + 20));
+        EXPECT_TRUE(same(at(c.x + 20, c.y + 20), kGreen, tol)) << str(at(c.x + 20, c.y + 20));
+        EXPECT_TRUE(same(at(c.x - 20, c.y - 20), kBlue, tol)) << str(at(c.x - 20, c.y - 20));
+        EXPECT_TRUE(same(at(c.x + 20, c.y - 20), kYellow, tol)) << str(at(c.x + 20, c.y - 20));
+        // The output's corners show the quadrant they lie in.
+        EXPECT_TRUE(same(at(1, 1135), c.x > 1 && c.y < 1135 ? kRed : kGreen, tol));
+        EXPECT_TRUE(same(at(639, 1), c.x < 639 && c.y > 1 ? kYellow : kBlue, tol));
+    }
+}
+
 // Any output size shows the whole canvas, stretched in each direction on its own.
 TEST_F(SdlRendererTest, OtherOutputSizesStretchTheCanvasToFit) {
     const struct { int w, h; } sizes[] = {{320, 568}, {1280, 1136}, {450, 1000}};

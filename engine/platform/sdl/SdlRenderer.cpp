@@ -2,6 +2,7 @@
 
 #include "TextureImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -47,6 +48,24 @@ bool SdlRenderer::cropToVisible(const SDL_Rect& visible, SDL_Rect& from, SDL_FRe
     return true;
 }
 
+bool SdlRenderer::cropToOutput(SDL_Rect& from, SDL_FRect& to) const {
+    if (to.x >= 0.f && to.y >= 0.f && to.x + to.w <= float(outW_) && to.y + to.h <= float(outH_))
+        return true;
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0.f || to.h <= 0.f) return false;
+    const float sx = to.w / float(from.w), sy = to.h / float(from.h);
+    // The source pixels under the output, widened to whole pixels.
+    const float left = std::max(0.f, -to.x) / sx, top = std::max(0.f, -to.y) / sy;
+    const float right = std::min(to.w, float(outW_) - to.x) / sx;
+    const float bottom = std::min(to.h, float(outH_) - to.y) / sy;
+    if (right <= left || bottom <= top) return false;
+    SDL_Rect onScreen;
+    onScreen.x = from.x + int(std::floor(left));
+    onScreen.y = from.y + int(std::floor(top));
+    onScreen.w = from.x + std::min(from.w, int(std::ceil(right))) - onScreen.x;
+    onScreen.h = from.y + std::min(from.h, int(std::ceil(bottom))) - onScreen.y;
+    return cropToVisible(onScreen, from, to);
+}
+
 bool SdlRenderer::coversOutput(const SDL_FRect& r) const {
     return r.x <= 0.f && r.y <= 0.f && r.x + r.w >= float(outW_) && r.y + r.h >= float(outH_);
 }
@@ -74,6 +93,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // Only the part that holds visible pixels is blitted: the same pixels
         // land in the same places, without the blitter walking the empty rest.
         if (!replaces && !cropToVisible(impl.visible, from, to)) return;
+        if (!cropToOutput(from, to)) return;
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, opacity);
         SDL_RenderCopyF(renderer_, sdlTexture, &from, &to);

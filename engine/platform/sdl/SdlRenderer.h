@@ -47,6 +47,12 @@ class SdlRenderer : public Renderer {
     // Narrows a blit to the source's visible part, keeping the scale; false
     // when nothing of the part is visible.
     static bool cropToVisible(const SDL_Rect& visible, SDL_Rect& from, SDL_FRect& to);
+    // Narrows a scaled blit to the source pixels that land on the output,
+    // keeping the scale; false when none do. SDL's software renderer scales a
+    // blit that reaches past the output into a temporary picture of the whole
+    // unclipped size first (about 30 MB for the logo's flash, a small picture
+    // scaled 13 x 20), so only what can be seen is handed to it.
+    bool cropToOutput(SDL_Rect& from, SDL_FRect& to) const;
 
     SDL_Renderer* renderer_;
     Size design_;
