@@ -159,10 +159,6 @@ std::string quoted(const std::string& word) {
     return "'" + word + "'";
 }
 
-}  // namespace
-
-namespace {
-
 // Keywords of the levels whose words are people or figures (gods) named by
 // their names. A name may stand in at most kMaxPeopleLevels of these levels
 // over all the lists, so that the same few names do not come round level
