@@ -61,8 +61,6 @@ void fitWindow(int& w, int& h, float designW, float designH) {
     }
 }
 
-// The window's icon from the resources. An icon that is not there is no
-// fault (not every program has one); one that cannot be decoded is logged.
 // The engine's key for an SDL key the game may take (arrows, space, letters).
 bool keyForSdl(SDL_Keycode sym, KeyCode& key) {
     static const struct {
@@ -78,11 +76,14 @@ bool keyForSdl(SDL_Keycode sym, KeyCode& key) {
         key = k.key;
         return true;
     }
-    // SDL's letter keys are their lower-case characters, whatever the layout.
+    // SDL gives a letter key as the lower-case letter the keyboard's layout
+    // puts on it, so A is the key marked A.
     if (sym >= SDLK_a && sym <= SDLK_z) return keyForLetter(static_cast<char>(sym), key);
     return false;
 }
 
+// The window's icon from the resources. An icon that is not there is no
+// fault (not every program has one); one that cannot be decoded is logged.
 void setWindowIcon(SDL_Window* window, const std::string& name) {
     if (name.empty()) return;
     FileUtils& files = FileUtils::getInstance();
