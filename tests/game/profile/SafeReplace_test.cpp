@@ -126,4 +126,33 @@ TEST_F(SafeReplaceTest, FailedSaveIsLoggedOnceAndKeepsTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
 }
 
+// A first save that fails has no old copy to keep, and says so.
+TEST_F(SafeReplaceTest, FailedFirstSaveSaysNothingIsSaved) {
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Target& t : targets()) {
+        SCOPED_TRACE(t.name);
+        const std::string path = saveDir() + t.file;
+        ASSERT_FALSE(fs::exists(path));
+        struct rlimit tiny = saved;
+        tiny.rlim_cur = 8;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        clearLines();
+        const bool ok = t.save();
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_FALSE(ok);
+        int said = 0;
+        for (const std::string& line : lines()) {
+            EXPECT_EQ(line.find("the old copy is kept"), std::string::npos) << line;
+            if (line.find("cannot save") != std::string::npos &&
+                line.find("there is no earlier copy, so nothing is saved") != std::string::npos)
+                ++said;
+        }
+        EXPECT_EQ(said, 1);
+        EXPECT_FALSE(fs::exists(path));
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 }  // namespace
