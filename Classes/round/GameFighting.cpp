@@ -861,11 +861,14 @@ void GameFighting::modleChange() {
                                                  : tables->getbWordModleVec().size());
         if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
     }
-    // 4.
+    // 4. The last level of the season stores 40, one past the last index: the
+    // map reads that as the season complete and unlocks no more than 39.
     const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const int reached =
+        chosenLevel() == smallLevelScene::kLevels - 1 ? smallLevelScene::kLevels : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey(key, 0) < levelIndex) {
-        settings.setIntegerForKey(key, levelIndex);
+    if (settings.getIntegerForKey(key, 0) < reached) {
+        settings.setIntegerForKey(key, reached);
         settings.flush();
     }
     // 5.

@@ -132,7 +132,10 @@ void PauseInterface::pauseSoundButton(MenuItem*) {
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();
-    if (player != nullptr) player->setVoiceStat(on);
+    if (player != nullptr) {
+        player->setVoiceStat(on);
+        player->saveData();  // a crash must not undo the switch
+    }
     sound_.gameMusicSound(on);
 }
 

@@ -419,8 +419,10 @@ int runHeadless(Application& app, const RunOptions& options) {
     std::ifstream file;
     const bool fromStdin = options.script.empty() || options.script == "-";
     if (!fromStdin) {
-        file.open(options.script);
-        if (!file) {
+        // A folder opens as a file on Linux and reads as empty.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.script, ec)) file.open(options.script);
+        if (!file.is_open()) {
             std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
             return 2;
         }
