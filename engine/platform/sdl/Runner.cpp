@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Application.h"
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -282,6 +283,9 @@ class WindowLoop {
                     default:
                         break;
                 }
+                break;
+            case SDL_AUDIODEVICEADDED:
+                if (e.adevice.iscapture == 0) AudioEngine::getInstance().deviceAdded();
                 break;
             case SDL_RENDER_DEVICE_RESET:
             case SDL_RENDER_TARGETS_RESET:
