@@ -20,6 +20,7 @@ engine::RefPtr<shitKeypadDelegate> shitKeypadDelegate::create() {
 
 bool shitKeypadDelegate::init() {
     if (!Layer::init()) return false;
+    setWindow(true);
     // Without its pictures the dialog would be an invisible layer taking every
     // touch, with nothing to close it: it does not open.
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();

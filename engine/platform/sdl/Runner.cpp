@@ -459,6 +459,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version" && !hasValue) {
+            options.version = true;
         } else if (arg == "--headless" && !hasValue) {
             options.headless = true;
         } else if ((arg == "--verbose" || arg == "-v") && !hasValue) {
@@ -510,8 +512,9 @@ std::string runOptionsHelp(const std::string& program) {
            "  --clock EPOCH     start the wall clock at EPOCH (repeatable scripted runs)\n"
            "  --headless        run offscreen, reading a script from stdin\n"
            "  --script FILE     run offscreen, reading the script FILE (- for stdin)\n"
-           "  --verbose         show the debug log too, not only warnings and errors\n"
-           "  --help            this text\n"
+           "  --verbose, -v     show the debug log too, not only warnings and errors\n"
+           "  --help, -h        this text\n"
+           "  --version         the game's version\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
            "In the window the left mouse button is the finger; Esc or Backspace is the back "
            "key; the arrows, letters, space and Enter are keys the game may take; F11 toggles full "
