@@ -509,9 +509,9 @@ def ic_back():
             f'<path d="M46 16 L18 38 L46 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
 # close.png is the pause window's play-on button and the close button of the
 # help, final and notice windows, the shop and the level map; on the map it
-# stands 6 px from the right and top edges, so the button is drawn 86 wide with
-# its right edge 3.5 px inside the picture.
-write("files/windows/close.png.svg", inset_button(88, 88, 0, 1, 86, 86, MINT, ic_back()))
+# stands 6 px from the right and top edges, so the button is drawn in the
+# picture's lower left, 74 across, and keeps 16 px clear of both edges there.
+write("files/windows/close.png.svg", inset_button(88, 88, 0, 6, 82, 82, MINT, ic_back()))
 
 def lamps_row(cx, cy):
     s = ""

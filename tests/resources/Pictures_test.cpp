@@ -120,6 +120,9 @@ std::vector<PictureFile> pictureFiles() {
         {"levelsBg.png", Fit::Any},
         {"button.png", Fit::Button},
         {"button_1.png", Fit::Button},
+        {"levelNext.png", Fit::Any},
+        {"seasonTitle1.png", Fit::Any},
+        {"seasonTitle2.png", Fit::Any},
         // shop
         {"ShopFrame.png", Fit::Any},
         {"ShBagframe.png", Fit::Any},
