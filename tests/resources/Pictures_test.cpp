@@ -282,10 +282,17 @@ TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
 }
 
 // The logo scales the white picture 13 x 20 about (W/2 - 150, H/2 - 90) to flash
-// the screen white. Its rim is soft, so the flash has no hard edge, and its opaque
-// core, scaled, must still reach past every edge of the canvas.
+// the screen. Its rim is soft, so the flash has no hard edge, and its opaque
+// core, scaled, must still reach past every edge of the canvas. The logo's copy
+// is a lit navy (#3A4785), so the flash leads from the dark start to the dark
+// menu without a glare; the round's copy (its word box, drawn transparent) is white.
 TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas) {
-    for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
+    const struct {
+        const char* atlas;
+        std::uint8_t r, g, b;
+    } copies[] = {{"LOGO-hd", 0x3A, 0x47, 0x85}, {"GameFighting-hd", 255, 255, 255}};
+    for (const auto& copy : copies) {
+        const char* atlas = copy.atlas;
         SCOPED_TRACE(atlas);
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(frameRect(atlas, "bWhite_1.png", x, y, w, h));
@@ -295,12 +302,15 @@ TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas
         ASSERT_LE(y + h, texture->h);
         auto alpha = [&](int px, int py) { return int(pixelAt(*texture, x + px, y + py)[3]); };
 
-        // White wherever it shows, the rim included.
+        // One colour wherever it shows, the rim included (below a quarter opacity
+        // the stored colour is rounded too coarsely to compare).
         int grey = 0;
         for (int py = 0; py < h; ++py)
             for (int px = 0; px < w; ++px) {
                 const std::uint8_t* p = pixelAt(*texture, x + px, y + py);
-                if (p[3] >= 16 && std::min({p[0], p[1], p[2]}) < 245) ++grey;
+                if (p[3] >= 64 && (std::abs(p[0] - copy.r) > 10 || std::abs(p[1] - copy.g) > 10 ||
+                                   std::abs(p[2] - copy.b) > 10))
+                    ++grey;
             }
         EXPECT_EQ(grey, 0);
         // The opaque core: the run of opaque pixels through the middle, both ways.
