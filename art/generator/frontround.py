@@ -498,10 +498,10 @@ write("files/menu/star.png.svg", svg(240, 240, st))
 # The shop stands on the screen's bottom edge and help 4 px from its right edge:
 # both keep their sizes (the shop is placed from its own) and draw a smaller
 # button 24 clear of those edges, both on one line (y 28..116 on the screen).
-write("files/menu/shop.png.svg", inset_button(120, 120, 12, 0, 104, 96, YELLOW, ic_bag()))
+write("files/menu/shop.png.svg", inset_button(120, 120, 15, 0, 102, 96, YELLOW, ic_bag()))
 write("files/menu/stVoice1.png.svg", button(112, 112, MINT, ic_speaker(True)))
 write("files/menu/stVoice1_1.png.svg", button(112, 112, GREY, ic_speaker(False)))
-write("files/menu/help.png.svg", inset_button(112, 112, -4, 11, 100, 96, SKY, ic_question()))
+write("files/menu/help.png.svg", inset_button(112, 112, -4, 11, 96, 96, SKY, ic_question()))
 
 # ---------------------------------------------------------------- round windows
 # The pause window places its again button from this picture's height, so the
@@ -526,8 +526,8 @@ def ic_back():
 # close.png is the pause window's play-on button and the close button of the
 # help, final and notice windows, the shop and the level map; on the map it
 # stands 6 px from the right and top edges, so the button is drawn in the
-# picture's lower left, 74 across, and keeps 16 px clear of both edges there.
-write("files/windows/close.png.svg", inset_button(88, 88, 0, 6, 82, 82, MINT, ic_back()))
+# picture's lower left, 75 across with its outline, and keeps 16 px clear of both edges there.
+write("files/windows/close.png.svg", inset_button(88, 88, 0, 10, 78, 78, MINT, ic_back()))
 
 def lamps_row(cx, cy):
     s = ""
