@@ -108,6 +108,10 @@ void smallLevelScene::buildScreen() {
         m_smallLights[g] = addPicture(
             this, numbered("light_on_0%d.png", g + 1),
             engine::Point(W / 2 + kSmallLightDx[g], kBigLightY[g] + kSmallLightDy[g]), 0);
+    // The season shown, named at the top left, 24 clear of the edges.
+    for (int n = 0; n < 2; ++n)
+        m_seasonTitles[n] =
+            addPicture(this, numbered("seasonTitle%d.png", n + 1), engine::Point(112, H - 50), 0);
 }
 
 void smallLevelScene::onEnter() {
@@ -147,6 +151,8 @@ void smallLevelScene::PicShow() {
         if (lit) highest = g;
     }
     if (highest >= 0) m_figures[highest]->setVisible(true);
+    m_seasonTitles[0]->setVisible(m_seasonV != 2);
+    m_seasonTitles[1]->setVisible(m_seasonV == 2);
 }
 
 void smallLevelScene::SeasonSpriteInit() {
@@ -229,6 +235,7 @@ void smallLevelScene::RestartBegin() {
 void smallLevelScene::WinShow(float) {
     if (m_wincontrl == 2) {
         removeChildByTag(kSelectWinTag);
+        PicShow();  // the group tap hid the figure; it stands on its floor again
     } else if (m_wincontrl == 3) {
         removeChildByTag(kFinalWinTag);
     } else {
