@@ -371,7 +371,9 @@ void GameFighting::pooLanding(float) {
     collisionAndStop();
     gameOverFun(fallingItems);
     bloodShow(healthLights);
-    modleChange();
+    // A frame that lost the round passes no level, even when the twentieth
+    // sort was counted at the end of the frame before: one ending a frame.
+    if (aliveFlag) modleChange();
     theShitDown();
     toolEffectTime();
     combShow();
