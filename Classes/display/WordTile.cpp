@@ -23,6 +23,40 @@ float WordTile::widthFor(const engine::LabelTTF& label) {
     return std::clamp(ink + 2.f * kPadding, kMinWidth, kMaxWidth);
 }
 
+namespace {
+// The tile's pieces among the label's children: the sprites drawn under its text.
+template <typename F>
+void forPieces(const engine::LabelTTF& label, F f) {
+    for (const engine::RefPtr<engine::Node>& child : label.getChildren())
+        if (child->getLocalZOrder() < 0)
+            if (auto* piece = dynamic_cast<engine::Sprite*>(child.get())) f(*piece);
+}
+}  // namespace
+
+engine::Rect WordTile::boundsIn(const engine::LabelTTF& label) {
+    bool any = false;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    forPieces(label, [&](engine::Sprite& piece) {
+        const engine::Rect box = piece.getBoundingBox();
+        if (!any || box.getMinX() < left) left = box.getMinX();
+        if (!any || box.getMaxX() > right) right = box.getMaxX();
+        if (!any || box.getMinY() < bottom) bottom = box.getMinY();
+        if (!any || box.getMaxY() > top) top = box.getMaxY();
+        any = true;
+    });
+    if (!any) return engine::Rect();
+    // From the label's own space to its parent's.
+    const engine::Point origin =
+        label.getPosition() -
+        engine::Point(label.getContentSize().width * label.getAnchorPoint().x,
+                      label.getContentSize().height * label.getAnchorPoint().y);
+    return engine::Rect(origin.x + left, origin.y + bottom, right - left, top - bottom);
+}
+
+void WordTile::setShade(engine::LabelTTF& label, std::uint8_t opacity) {
+    forPieces(label, [opacity](engine::Sprite& piece) { piece.setOpacity(opacity); });
+}
+
 void WordTile::addTo(engine::LabelTTF& label) {
     engine::RefPtr<engine::Sprite> left = engine::Sprite::create("wordtile_l.png");
     engine::RefPtr<engine::Sprite> middle = engine::Sprite::create("wordtile_m.png");

@@ -6,6 +6,8 @@
 
 #include "engine/LabelTTF.h"
 
+#include <cstdint>
+
 class WordTile {
   public:
     // The widest tile, in design units: it stays inside the word's 352-unit box
@@ -20,4 +22,9 @@ class WordTile {
     static float widthFor(const engine::LabelTTF& label);
     // Puts the tile under `label`'s text; nothing when the pictures are missing.
     static void addTo(engine::LabelTTF& label);
+    // The tile's box in the coordinates of the label's parent; an empty rect
+    // when the label has no tile.
+    static engine::Rect boundsIn(const engine::LabelTTF& label);
+    // The tile's opacity (its word stays as it is).
+    static void setShade(engine::LabelTTF& label, std::uint8_t opacity);
 };

@@ -1,5 +1,6 @@
 #include "round/RoundLook.h"
 
+#include "display/WordTile.h"
 #include "round/GameFighting.h"
 #include "round/QDungDung.h"
 #include "round/UserInfo.h"
@@ -168,6 +169,43 @@ void RoundLook::popCombo(GameFighting& r) {
     }
 }
 
+void RoundLook::shadeTiles(GameFighting& r) {
+    // What the round shows that a tile must not hide.
+    std::vector<engine::Rect> shown;
+    if (r.comboPicture != nullptr && r.comboPicture->isVisible()) {
+        shown.push_back(r.comboPicture->getBoundingBox());
+        for (const engine::RefPtr<engine::Sprite>& digit : r.comboDigits)
+            if (digit->isVisible()) shown.push_back(digit->getBoundingBox());
+    }
+    // The sides' arrows, not their soft glow.
+    if (r.leftGlow != nullptr && r.leftGlow->isVisible())
+        shown.emplace_back(r.leftGlow->getPositionX() - 110, r.leftGlow->getPositionY() - 54, 130,
+                           108);
+    if (r.rightGlow != nullptr && r.rightGlow->isVisible())
+        shown.emplace_back(r.rightGlow->getPositionX() - 20, r.rightGlow->getPositionY() - 54, 130,
+                           108);
+    for (const engine::RefPtr<engine::Sprite>& light : r.healthLights)
+        if (light && light->isVisible()) shown.push_back(light->getBoundingBox());
+
+    for (const engine::RefPtr<QDungDung>& item : r.fallingItems) {
+        if (!item->isVisible()) continue;
+        const engine::Point corner =
+            item->getPosition() -
+            engine::Point(item->getContentSize().width / 2, item->getContentSize().height / 2);
+        for (const engine::RefPtr<engine::Node>& child : item->getChildren()) {
+            auto* label = dynamic_cast<engine::LabelTTF*>(child.get());
+            if (label == nullptr) continue;
+            engine::Rect tile = WordTile::boundsIn(*label);
+            if (tile.size.width <= 0) continue;
+            tile.origin = tile.origin + corner;
+            const bool covers =
+                std::any_of(shown.begin(), shown.end(),
+                            [&tile](const engine::Rect& s) { return tile.intersectsRect(s); });
+            WordTile::setShade(*label, covers ? kTileFaded : 255);
+        }
+    }
+}
+
 void RoundLook::step(float) {
     GameFighting* r = round();
     if (r == nullptr) return;
@@ -218,6 +256,7 @@ void RoundLook::step(float) {
     }
 
     popCombo(*r);
+    shadeTiles(*r);
 
     // The level-passed picture celebrates, and its celebration fades with it.
     if (r->passedPicture != nullptr && passed_ != r->passedPicture)

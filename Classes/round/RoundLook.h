@@ -26,6 +26,9 @@ class RoundLook : public engine::Node {
     static constexpr int kZ = 3;
     // The keyword's opacity while a word overlaps it.
     static constexpr std::uint8_t kKeywordFaded = 46;
+    // A word's tile while it overlaps a picture of the round that is shown
+    // (the combo, a side's arrow, a lit lamp): the tile never hides one.
+    static constexpr std::uint8_t kTileFaded = 70;
 
     // The look of `round`, showing season `season` and level `level` (from 0).
     static engine::RefPtr<RoundLook> create(int season, int level);
@@ -55,6 +58,7 @@ class RoundLook : public engine::Node {
     void blink(engine::Sprite& light);
     void celebratePassed(engine::Sprite& picture);
     void popCombo(GameFighting& round);
+    void shadeTiles(GameFighting& round);
     // Runs `steps` on `node` and removes it from this node at the end.
     void playAndRemove(engine::Node& node, std::vector<engine::RefPtr<engine::Action>> steps);
 

@@ -89,6 +89,47 @@ TEST_F(RoundLookTest, ThePassCardIsSeenFlyingToTheWordItSorts) {
     EXPECT_EQ(look()->rightMarks, 1);
 }
 
+// A word's tile never hides a picture the round shows: over the combo, a
+// side's arrow or a lit lamp it lets them through; its word stays as it is.
+TEST_F(RoundLookTest, AWordsTileLetsTheRoundsPicturesThrough) {
+    startLevel(3);
+    QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    engine::LabelTTF* label = nullptr;
+    for (const auto& child : word->getChildren())
+        if (auto* l = dynamic_cast<engine::LabelTTF*>(child.get())) label = l;
+    ASSERT_NE(label, nullptr);
+    auto tileOpacities = [label] {
+        std::vector<int> o;
+        for (const auto& piece : label->getChildren()) o.push_back(piece->getOpacity());
+        return o;
+    };
+    ASSERT_EQ(tileOpacities().size(), 3u) << "the tile's three pieces";
+    frames(1);
+    EXPECT_EQ(tileOpacities(), std::vector<int>(3, 255));
+    // Paused, the round leaves its pictures as they are set here.
+    round()->setGameState(GAME_PAUSE);
+
+    struct Case {
+        const char* what;
+        engine::Node* picture;
+    };
+    const Case cases[] = {{"combo", round()->comboPicture},
+                          {"left arrow", round()->leftGlow},
+                          {"lamp 3", round()->healthLights[2].get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.picture->setVisible(true);
+        word->setPosition(c.picture->getPosition());
+        frames(1);
+        EXPECT_EQ(tileOpacities(), std::vector<int>(3, RoundLook::kTileFaded));
+        EXPECT_EQ(label->getOpacity(), 255);
+        c.picture->setVisible(false);
+        frames(1);
+        EXPECT_EQ(tileOpacities(), std::vector<int>(3, 255));
+    }
+}
+
 // The corner names the level being played, and keeps its number while the
 // level-passed picture shows (the round has counted on to the next level by then).
 TEST_F(RoundLookTest, TheCornerShowsTheSeasonAndTheLevelPlayed) {
