@@ -85,6 +85,13 @@ std::vector<PictureFile> pictureFiles() {
         {"man0.png", Fit::Any},
         {"man1.png", Fit::Any},
         {"man2.png", Fit::Any},
+        {"wordtile_l.png", Fit::Any},
+        {"wordtile_m.png", Fit::Any},
+        {"wordtile_r.png", Fit::Any},
+        {"mark_right.png", Fit::Any},
+        {"mark_wrong.png", Fit::Any},
+        {"puff.png", Fit::Any},
+        {"cardfly.png", Fit::Any},
         // main menu
         {"backg.png", Fit::FullScreen},
         {"star.png", Fit::Button},
@@ -111,6 +118,8 @@ std::vector<PictureFile> pictureFiles() {
         {"bigan.png", Fit::Button},
         {"guangjun.png", Fit::FullScreen},
         {"guangjun2.png", Fit::FullScreen},
+        {"burst.png", Fit::Any},
+        {"confetti.png", Fit::Any},
         // level map
         {"upgradebg.png", Fit::FullScreen},
         {"second.png", Fit::Button},
@@ -366,6 +375,53 @@ TEST_F(Pictures, WhiteWordsReadOnTheRoundBackground) {
         worst = std::min(worst, contrast);
     }
     EXPECT_GE(worst, 7.0);
+}
+
+// A word's tile is three pieces, the middle one stretched to the word's width:
+// the pieces stand equally high, every column of the middle one is the same (so
+// stretching it changes nothing but its width), and white words read on it.
+TEST_F(Pictures, TheWordTileStretchesEvenlyAndWhiteWordsReadOnIt) {
+    SurfacePtr left = loadRgba("wordtile_l.png"), middle = loadRgba("wordtile_m.png"),
+               right = loadRgba("wordtile_r.png");
+    ASSERT_TRUE(left && middle && right);
+    EXPECT_EQ(left->h, middle->h);
+    EXPECT_EQ(right->h, middle->h);
+    EXPECT_EQ(left->w, right->w);
+    for (int y = 0; y < middle->h; ++y)
+        for (int x = 1; x < middle->w; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(pixelAt(*middle, x, y)[c], pixelAt(*middle, 0, y)[c])
+                    << "column " << x << " row " << y;
+    // The fill where the word's letters stand: the middle of the tile's body.
+    double worst = 1e9;
+    for (int y = middle->h / 2 - 12; y <= middle->h / 2 + 10; ++y) {
+        const std::uint8_t* p = pixelAt(*middle, 0, y);
+        ASSERT_EQ(p[3], 255) << "row " << y << " of the body is see-through";
+        const double contrast =
+            (luminance(253, 253, 253) + 0.05) / (luminance(p[0], p[1], p[2]) + 0.05);
+        worst = std::min(worst, contrast);
+    }
+    EXPECT_GE(worst, 7.0);
+}
+
+// Combo digits stand 30 apart: each fills its cell, so a number reads as one.
+TEST_F(Pictures, ComboDigitsFillTheirThirtyUnitSpacing) {
+    for (int d = 0; d <= 9; ++d) {
+        const std::string name = "cmbDigit" + std::to_string(d) + ".PNG";
+        SCOPED_TRACE(name);
+        int x, y, w, h;
+        ASSERT_TRUE(frameRect("GameFighting-hd", name.c_str(), x, y, w, h));
+        SurfacePtr atlas = loadRgba("GameFighting-hd.png");
+        ASSERT_TRUE(atlas);
+        int first = w, last = -1;
+        for (int px = 0; px < w; ++px)
+            for (int py = 0; py < h; ++py)
+                if (pixelAt(*atlas, x + px, y + py)[3] > 128) {
+                    first = std::min(first, px);
+                    last = std::max(last, px);
+                }
+        EXPECT_GE(last - first + 1, 24) << "ink from " << first << " to " << last;
+    }
 }
 
 struct DigitAtlas {

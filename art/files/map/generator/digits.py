@@ -24,11 +24,12 @@ def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0, wide=1.0):
 def pass_card_count():
     """num_27.png: the round centres this label 10 units above the screen's
     bottom edge, so a cell's lower 7.5 px lie below the screen. The digits are
-    drawn in the cells' upper part, their ink from 0 to 17.5 px below the cell's
-    top (10 above the edge at the lowest, clear of the plate's rim under them),
-    and drawn wide so three of them still read at that height."""
-    cw, ch, size, sw, wide = 27, 35, 21, 2.5, 1.35
-    base = 17.5 - sw / 2.0
+    drawn as large as the cell allows above that: their ink from the cell's top
+    to 18.5 px below it (9 above the edge at the lowest, inside the plate that
+    the background centres on the count), and as wide as the cell, so the count
+    reads on a phone-sized window."""
+    cw, ch, size, sw, wide = 27, 35, 23, 2.5, 1.55
+    base = 18.5 - sw / 2.0
     body = []
     for i, c in enumerate("0123456789"):
         cx = i * cw + cw / 2.0
