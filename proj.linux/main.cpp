@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     options.title = "Sortfall";
+    options.oneInstance = true;
+    options.configName = "sortfall";
     // Before the application object: its managers seed the random sequence
     // from the wall clock and open the profile in the data folder.
     if (!engine::prepareRun(options)) return 1;

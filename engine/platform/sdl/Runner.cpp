@@ -9,6 +9,8 @@
 #include "engine/FileUtils.h"
 #include "engine/FrameStepper.h"
 #include "engine/Headless.h"
+#include "engine/InstanceLock.h"
+#include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/RenderResources.h"
 #include "engine/UserDefault.h"
@@ -101,7 +103,9 @@ void setWindowIcon(SDL_Window* window, const std::string& name) {
 class WindowLoop {
   public:
     WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer)
-        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {}
+        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {
+        renderer_.setLetterbox(true);
+    }
 
     void run() {
         Director& director = Director::getInstance();
@@ -110,6 +114,7 @@ class WindowLoop {
         Uint64 last = SDL_GetPerformanceCounter();
         while (!director.isEndRequested()) {
             pollEvents();
+            reportFocusLoss();
             if (director.isEndRequested()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
@@ -146,14 +151,18 @@ class WindowLoop {
 
   private:
     void pollEvents() {
+        // Once the game is to end (Ctrl+Q, the close button), the events
+        // behind it are left unread.
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        while (!Director::getInstance().isEndRequested() && SDL_PollEvent(&event)) handle(event);
     }
 
     void draw() {
         Director& director = Director::getInstance();
         renderer_.setDesignSize(director.getWinSize());
         renderer_.beginFrame();
+        // The frame is the canvas's pixels inside the letterbox, so labels
+        // are drawn as sharp as the canvas shows them.
         if (renderer_.outputWidth() != frameW_ || renderer_.outputHeight() != frameH_) {
             frameW_ = renderer_.outputWidth();
             frameH_ = renderer_.outputHeight();
@@ -165,19 +174,26 @@ class WindowLoop {
     }
 
     // Window coordinates (points) to design units, through the output pixels
-    // so a HiDPI window maps the same way.
-    Point toDesign(int x, int y) {
+    // so a HiDPI window maps the same way, and through the letterbox as it
+    // lies in the window now. `onCanvas` tells a point on a bar apart.
+    Point toDesign(int x, int y, bool* onCanvas = nullptr) {
         int winW = 1, winH = 1, outW = 1, outH = 1;
         SDL_GetWindowSize(window_, &winW, &winH);
         SDL_GetRendererOutputSize(renderer_.sdl(), &outW, &outH);
-        if (winW <= 0 || winH <= 0) return Point();
-        if (outW != frameW_ || outH != frameH_) {
-            frameW_ = outW;
-            frameH_ = outH;
-            Director::getInstance().setFrameSize(outW, outH);
+        if (onCanvas) *onCanvas = false;
+        if (winW <= 0 || winH <= 0 || outW <= 0 || outH <= 0) return Point();
+        const Size design = Director::getInstance().getWinSize();
+        const Letterbox canvas = Letterbox::fit(outW, outH, design);
+        if (canvas.width != frameW_ || canvas.height != frameH_) {
+            frameW_ = canvas.width;
+            frameH_ = canvas.height;
+            Director::getInstance().setFrameSize(frameW_, frameH_);
         }
-        return Director::getInstance().convertToGL(
-            Point(float(x) * float(outW) / float(winW), float(y) * float(outH) / float(winH)));
+        // The centre of the pixel under the pointer.
+        const float px = (float(x) + 0.5f) * float(outW) / float(winW) - 0.5f;
+        const float py = (float(y) + 0.5f) * float(outH) / float(winH) - 0.5f;
+        if (onCanvas) *onCanvas = canvas.contains(px, py);
+        return canvas.toDesign(px, py, design);
     }
 
     void toggleFullscreen() {
@@ -198,6 +214,20 @@ class WindowLoop {
         app_.applicationWillEnterForeground();
     }
 
+    // Losing focus is told to the game only once it is clear that the window
+    // was not minimised: X11 takes the focus away first and reports the
+    // minimising a moment later.
+    void reportFocusLoss() {
+        if (!focusLossPending_) return;
+        const double waited = double(SDL_GetPerformanceCounter() - focusLostAt_) /
+                              double(SDL_GetPerformanceFrequency());
+        if (waited < kFocusLossGrace) return;
+        focusLossPending_ = false;
+        if (minimised_ || backgrounded_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
+            return;
+        app_.applicationDidLoseFocus();
+    }
+
     void cancelTouch() {
         if (!touchDown_) return;
         touchDown_ = false;
@@ -212,8 +242,14 @@ class WindowLoop {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !touchDown_) {
+                    // A press on a bar touches nothing; once a touch is down,
+                    // its moves and release reach it wherever they go, so no
+                    // button stays held.
+                    bool onCanvas = false;
+                    const Point at = toDesign(e.button.x, e.button.y, &onCanvas);
+                    if (!onCanvas) break;
                     touchDown_ = true;
-                    lastTouch_ = toDesign(e.button.x, e.button.y);
+                    lastTouch_ = at;
                     director.handleTouch(TouchPhase::Began, lastTouch_);
                 }
                 break;
@@ -232,6 +268,10 @@ class WindowLoop {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                    director.end();  // as closing the window does
+                    break;
+                }
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
                     case SDLK_BACKSPACE:
@@ -262,6 +302,7 @@ class WindowLoop {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimised_ = true;
+                        focusLossPending_ = false;
                         goBackground();
                         break;
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -269,6 +310,7 @@ class WindowLoop {
                         // it, so a hidden window only stops drawing; minimising
                         // is what sends the game to the background.
                         minimised_ = true;
+                        focusLossPending_ = false;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
@@ -278,6 +320,13 @@ class WindowLoop {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         cancelTouch();
+                        if (!minimised_ && !backgrounded_) {
+                            focusLossPending_ = true;
+                            focusLostAt_ = SDL_GetPerformanceCounter();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLossPending_ = false;  // it came straight back
                         break;
                     default:
                         break;
@@ -310,6 +359,9 @@ class WindowLoop {
     Point lastTouch_;
     bool minimised_ = false;
     bool backgrounded_ = false;
+    bool focusLossPending_ = false;
+    Uint64 focusLostAt_ = 0;
+    static constexpr double kFocusLossGrace = 0.3;  // seconds
 };
 
 // The data folder of a headless run without --data-dir: made on first use in
@@ -383,6 +435,9 @@ int runWindow(Application& app, const RunOptions& options) {
         return 1;
     }
     setWindowIcon(window, options.icon);
+    // The canvas stays at least half the design size.
+    SDL_SetWindowMinimumSize(window, std::max(1, int(design.width / 2)),
+                             std::max(1, int(design.height / 2)));
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -512,6 +567,28 @@ std::string runOptionsHelp(const std::string& program) {
            "screen.\n";
 }
 
+namespace {
+// Taken before anything opens, cleans or writes the save or the settings.
+bool lockFolder(const RunOptions& options) {
+    const std::string folder = FileUtils::getInstance().getWritablePath();
+    std::string error;
+    switch (lockDataFolder(folder, &error)) {
+        case InstanceLock::Taken:
+            break;
+        case InstanceLock::Busy:
+            std::fprintf(stderr, "%s is already running with the data folder %s\n",
+                         options.title.empty() ? "the game" : options.title.c_str(),
+                         folder.c_str());
+            return false;
+        case InstanceLock::Failed:
+            // Without a lock file (a read-only folder) the game still runs.
+            logWarning("%s; a second copy of the game would not be noticed", error.c_str());
+            break;
+    }
+    return true;
+}
+}  // namespace
+
 bool prepareRun(const RunOptions& options) {
     setLogStderrLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
     std::string dataDir = options.dataDir;
@@ -519,10 +596,9 @@ bool prepareRun(const RunOptions& options) {
         dataDir = scratchDataDir().path();
         if (dataDir.empty()) return false;
     }
-    if (!dataDir.empty()) {
-        FileUtils::getInstance().setWritablePath(dataDir);
-        UserDefault::getInstance().reset();
-    }
+    if (!dataDir.empty()) FileUtils::getInstance().setWritablePath(dataDir);
+    if (options.oneInstance && !lockFolder(options)) return false;
+    if (!dataDir.empty()) UserDefault::getInstance().reset();
     if (options.wallClock > 0) Clock::getInstance().setWallBase(options.wallClock);
     return true;
 }
