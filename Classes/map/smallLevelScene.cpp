@@ -189,6 +189,7 @@ void smallLevelScene::SecondSeason() {
     engine::Sprite* notice =
         addPicture(this, "second_no.png", engine::Point(win.width / 2, win.height / 2), 100000);
     notice->setTag(kNoticeTag);
+    notice->setWindow(true);  // over the map, only its close answers
     const engine::Size size = notice->getContentSize();
     engine::RefPtr<engine::MenuItemSprite> close = engine::MenuItemSprite::create(
         engine::Sprite::create("close.png"), engine::Sprite::create("close.png"),

@@ -320,14 +320,9 @@ void GameFighting::picInit() {
 
 bool GameFighting::nothingOverRound() const {
     if (m_controlBack || levelPassed) return false;
-    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
-        engine::Node* node = child.get();
-        const bool window = dynamic_cast<HelpWin*>(node) != nullptr ||
-                            dynamic_cast<MallScene*>(node) != nullptr ||
-                            dynamic_cast<ResurrectWin*>(node) != nullptr;
-        if (window && node->isVisible()) return false;
-    }
-    return true;
+    // The guide, the shop, the lost windows: every window over the round is
+    // laid inside it, and a closed one is hidden.
+    return findTopmostWindow() == nullptr;
 }
 
 void GameFighting::pooLanding(float) {
@@ -889,6 +884,7 @@ void GameFighting::modleChange() {
     engine::RefPtr<engine::Sprite> picture =
         engine::Sprite::createWithSpriteFrameName(JudgeBigLv() ? "win_2.png" : "win_1.png");
     picture->setPosition(VisibleRect::center());
+    picture->setWindow(true);  // nothing beneath answers while it shows
     addChild(picture, 1000);
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),

@@ -19,6 +19,7 @@ engine::RefPtr<shitKeypadDelegate> shitKeypadDelegate::create() {
 
 bool shitKeypadDelegate::init() {
     if (!Layer::init()) return false;
+    setWindow(true);
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas);
     const engine::Director& director = engine::Director::getInstance();
     const engine::Size size = director.getVisibleSize();

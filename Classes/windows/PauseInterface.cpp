@@ -36,6 +36,7 @@ RefPtr<PauseInterface> PauseInterface::create() {
 
 bool PauseInterface::init() {
     if (!Layer::init()) return false;
+    setWindow(true);  // over whatever covers the round, it alone answers
     userInfo.screenState = 2;
     m_menuflag = false;
     InterfacePause();
