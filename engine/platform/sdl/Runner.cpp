@@ -284,6 +284,10 @@ class WindowLoop {
                     case SDLK_F11:
                         toggleFullscreen();
                         break;
+                    case SDLK_TAB:
+                        director.handleKey((e.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab
+                                                                           : KeyCode::Tab);
+                        break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER:
                         if (e.key.keysym.mod & KMOD_ALT)
