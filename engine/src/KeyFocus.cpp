@@ -23,18 +23,7 @@ constexpr Color4B kRingBright{0xFF, 0xD8, 0x4D, 255};
 
 // The node's content rectangle in world space (its corners' bounds).
 Rect worldBox(const Node& node) {
-    const AffineTransform m = node.getNodeToWorldTransform();
-    const Size s = node.getContentSize();
-    const Point corners[4] = {m.apply(Point(0, 0)), m.apply(Point(s.width, 0)),
-                              m.apply(Point(0, s.height)), m.apply(Point(s.width, s.height))};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return node.getNodeToWorldTransform().apply(Rect(Point(), node.getContentSize()));
 }
 
 Point centre(const Node& node) {

@@ -7,6 +7,7 @@
 
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Gamepad.h"
 #include "engine/Layer.h"
 #include "engine/Letterbox.h"
 #include "engine/NotificationCenter.h"
@@ -575,3 +576,96 @@ TEST_F(WindowTest, LostRenderDeviceRebuildsTheTexturesAndTellsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller plugged in while the game runs, as SDL's virtual joystick
+// (buttons in SDL's controller order, axes: left stick x, then y).
+class VirtualPad {
+  public:
+    bool plugIn() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index_ < 0) return false;
+        joystick_ = SDL_JoystickOpen(index_);
+        return joystick_ != nullptr;
+    }
+    void unplug() {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+    }
+    ~VirtualPad() { unplug(); }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+    }
+    // x to the right, y down, as SDL's axes go.
+    void stick(float x, float y) {
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767));
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, Sint16(y * 32767));
+    }
+
+  private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace
+
+// A controller's buttons and stick reach the game as keys; it can be plugged
+// in and out while the game runs.
+TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    VirtualPad pad;
+    bool plugged = false;
+    // Each step sets the controller, and the next frame reads what came.
+    const std::vector<std::function<void()>> steps = {
+        [&] { plugged = pad.plugIn(); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_A, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_A, false); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_B, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_START, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_X, true); },  // not one the game uses
+        [&] { pad.stick(1.f, 0.f); },                        // a push to the right
+        [&] { pad.stick(0.9f, 0.1f); },                      // still out: no second push
+        [&] { pad.stick(0.f, 0.f); },                        // back to the centre
+        [&] { pad.stick(0.f, -1.f); },                       // up (SDL's y is down)
+        [&] { pad.unplug(); },
+        [&] { pad.plugIn(); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); },
+    };
+    runRecordedWindow(app, layer, 320, 568, int(steps.size()) * 3 + 6, [&](int frame, SDL_Window*) {
+        if (frame % 3 == 0 && frame / 3 <= int(steps.size())) steps[std::size_t(frame / 3 - 1)]();
+    });
+    ASSERT_TRUE(plugged) << SDL_GetError();
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter", "back", "key p", "key left",
+                                                     "key right", "key up", "key down"}));
+}
+
+// The stick's pushes: one press a push, the stick back near the centre
+// before the next; the main axis picks the arrow.
+TEST(GamepadTest, TheStickPushesOnceUntilItComesBack) {
+    const struct {
+        float x, y;
+        const char* pressed;  // "" for none
+    } moves[] = {
+        {0.5f, 0.f, ""},        // not far enough
+        {0.7f, 0.2f, "right"},  // a push
+        {1.f, 0.f, ""},         // held out
+        {0.4f, 0.f, ""},        // on its way back, not at the centre yet
+        {0.7f, 0.f, ""},        // so this is still the same push
+        {0.1f, 0.2f, ""},       // the centre
+        {-0.3f, 0.8f, "up"},    // y is up; the main axis decides
+        {0.f, 0.f, ""},        {-0.9f, -0.6f, "left"}, {0.f, 0.f, ""}, {0.f, -1.f, "down"},
+    };
+    engine::Gamepad pad;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.x) + ", " + std::to_string(m.y));
+        engine::KeyCode key = engine::KeyCode::Back;
+        const bool pressed = pad.stickMoved(m.x, m.y, key);
+        EXPECT_EQ(pressed ? engine::keyName(key) : std::string(), m.pressed);
+    }
+}

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FrameStepper.h"
+#include "engine/Gamepad.h"
 #include "engine/Headless.h"
 #include "engine/InstanceLock.h"
 #include "engine/Letterbox.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 namespace engine {
 namespace {
@@ -336,6 +338,18 @@ class WindowLoop {
                         break;
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                openController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                closeController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                controllerButton(e.cbutton);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                controllerAxis(e.caxis);
+                break;
             case SDL_RENDER_DEVICE_RESET:
             case SDL_RENDER_TARGETS_RESET:
                 // The renderer lost what it held: every texture is made again
@@ -353,9 +367,75 @@ class WindowLoop {
         }
     }
 
+    // Controllers come and go while the game runs; each keeps its stick's state.
+    struct Controller {
+        SDL_GameController* sdl = nullptr;
+        Gamepad pad;
+        float x = 0.f, y = 0.f;
+    };
+
+    void openController(int deviceIndex) {
+        SDL_GameController* sdl = SDL_GameControllerOpen(deviceIndex);
+        if (!sdl) {
+            logWarning("cannot open game controller %d: %s", deviceIndex, SDL_GetError());
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(sdl));
+        if (controllers_.count(id) != 0) {
+            SDL_GameControllerClose(sdl);  // told twice: at start and as an arrival
+            return;
+        }
+        controllers_[id].sdl = sdl;
+        logDebug("game controller: %s", SDL_GameControllerName(sdl));
+    }
+
+    void closeController(SDL_JoystickID id) {
+        auto it = controllers_.find(id);
+        if (it == controllers_.end()) return;
+        SDL_GameControllerClose(it->second.sdl);
+        controllers_.erase(it);
+    }
+
+  public:
+    ~WindowLoop() {
+        for (auto& c : controllers_) SDL_GameControllerClose(c.second.sdl);
+    }
+
+  private:
+    void controllerButton(const SDL_ControllerButtonEvent& e) {
+        static const struct {
+            Uint8 sdl;
+            PadButton button;
+        } kButtons[] = {{SDL_CONTROLLER_BUTTON_A, PadButton::A},
+                        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+                        {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+                        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+                        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+                        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+                        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down}};
+        for (const auto& b : kButtons)
+            if (b.sdl == e.button) Director::getInstance().handleKey(Gamepad::keyFor(b.button));
+    }
+
+    void controllerAxis(const SDL_ControllerAxisEvent& e) {
+        auto it = controllers_.find(e.which);
+        if (it == controllers_.end()) return;
+        Controller& c = it->second;
+        const float value = std::clamp(float(e.value) / 32767.f, -1.f, 1.f);
+        if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            c.x = value;
+        else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            c.y = -value;  // SDL's y grows downwards
+        else
+            return;
+        KeyCode key = KeyCode::Back;
+        if (c.pad.stickMoved(c.x, c.y, key)) Director::getInstance().handleKey(key);
+    }
+
     Application& app_;
     SDL_Window* window_;
     SdlRenderer renderer_;
+    std::map<SDL_JoystickID, Controller> controllers_;
     FrameStepper stepper_;
     int frameW_ = 0;
     int frameH_ = 0;
@@ -450,6 +530,10 @@ int runWindow(Application& app, const RunOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
+    // Controllers are a bonus: without the subsystem the keyboard and mouse
+    // still play. The ones plugged in already are announced as arrivals.
+    const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers) logDebug("no game controllers: %s", SDL_GetError());
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     director.setFrameSize(outW, outH);
@@ -467,6 +551,7 @@ int runWindow(Application& app, const RunOptions& options) {
     }  // the loop's renderer forgets its textures before SDL destroys them
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // With nothing else of SDL in use, shut it down whole (its desktop-bus
     // connection too); open audio is left to AudioEngine::end.
