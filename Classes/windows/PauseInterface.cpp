@@ -83,6 +83,8 @@ void PauseInterface::InterfacePause() {
         ScaledButton::create("close.png", bind(&PauseInterface::pauseplayButton));
     close->setPosition(VisibleRect::right() + Point(-close->getContentSize().width / 2 - 56,
                                                     close->getContentSize().height + 136));
+    close->setFocusStart(true);  // play on
+    soundToggle_->setFocusKey(engine::KeyCode::M);
 
     RefPtr<engine::Menu> menu = engine::Menu::create({back, soundToggle_, door, close, help});
     menu->setPosition(0.f, 0.f);

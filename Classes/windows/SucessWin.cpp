@@ -68,6 +68,7 @@ void SucessWin::build() {
     RefPtr<engine::MenuItemSprite> next =
         ScaledButton::create("next.png", [this](MenuItem* sender) { NextLv(sender); });
     next->setPosition(win.width / 2 + 150, win.height / 2 - 60);
+    next->setFocusStart(true);
 
     RefPtr<engine::MenuItemSprite> menuButton =
         ScaledButton::create("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });
