@@ -124,6 +124,9 @@ class WindowStack : public flow::RoundTest {
         newRound();
     }
 
+    static bool hasHandler(const engine::Layer* layer) {
+        return engine::Director::getInstance().getTouchDispatcher().hasHandler(layer);
+    }
     static Node* topmost() { return engine::Director::getInstance().getTopmostWindow(); }
 
     Snapshot now() const {
@@ -434,12 +437,14 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
         passed();
         if (caseFailed()) return;
         waitForSuccess();
+        EXPECT_FALSE(hasHandler(shown<SucessWin>())) << "no touch handler of its own";
     };
     auto lastLevel = [this] {
         freshGame();
         roundWithWord(39);
         passLevel();
         ASSERT_NE(shown<FinalWin>(), nullptr);
+        EXPECT_FALSE(hasHandler(shown<FinalWin>())) << "no touch handler of its own";
     };
     // The success window's next, the lost window's again: a new round.
     auto next = [this](std::size_t item, int level) {
