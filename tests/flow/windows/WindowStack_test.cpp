@@ -561,6 +561,7 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
              pauseOver(passed)();
              if (caseFailed()) return;
              waitForSuccess();
+             shot("stack_pause_over_success");
          },
          typeid(PauseInterface),
          {{470, 530}, {320, 593}, {470, 508}},
