@@ -457,6 +457,26 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
         tapItem(byTag(FinalWin::kMenuTag), 0);
         expectLeadsTo<smallLevelScene>();
     };
+    // The pause window's help opened over the pause window over a window.
+    auto pauseHelpOver = [this, pauseOver](const std::function<void()>& beneath) {
+        return [this, pauseOver, beneath] {
+            pauseOver(beneath)();
+            if (caseFailed()) return;
+            tapItem(menuIn(pauseWindow()), 4);
+            frames(1);
+        };
+    };
+    // That help closes, then play on: the window beneath is back, and `then` closes it.
+    auto helpThenPlayOn = [this](const std::type_info* beneath, const std::function<void()>& then) {
+        return [this, beneath, then] {
+            closeHelp();
+            expectRoundPausedUnder(typeid(PauseInterface));
+            EXPECT_TRUE(menuIn(pauseWindow())->isEnabled());
+            playOn();
+            expectRoundPausedUnder(*beneath);
+            then();
+        };
+    };
 
     run({
         {"the guide",
@@ -581,6 +601,35 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
              expectRoundPausedUnder(typeid(FinalWin));
              finalClose();
          }},
+        {"the pause window's help over the pause window over the shop",
+         pauseHelpOver(shop),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(MallScene),
+                        [this] {
+                            closeShop();
+                            expectRoundRuns();
+                        })},
+        {"the pause window's help over the pause window over the lost window",
+         pauseHelpOver(lost),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(ResurrectWin), [next] { next(0, 2); })},
+        {"the pause window's help over the pause window over two lost windows",
+         pauseHelpOver(twoLost),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(ResurrectWin), [next] { next(0, 2); })},
+        {"the pause window's help over the pause window over the success window",
+         pauseHelpOver(success),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(SucessWin), [next] { next(0, 6); })},
+        {"the pause window's help over the pause window over the final window",
+         pauseHelpOver(lastLevel),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(FinalWin), finalClose)},
     });
 }
 
