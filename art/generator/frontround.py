@@ -612,7 +612,7 @@ write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))
 # ---------------------------------------------------------------- round feedback
 # A falling word stands on a tile, drawn by its label in three pieces: the round
 # stretches the middle one to the word's width. White words (253, 253, 253) on
-# the tile's fill read at 8.9:1.
+# the tile's fill read at 8.6:1.
 TILE_FILL, TILE_RIM = "#3A4684", "#6A78C0"
 TILE_H, TILE_CAP = 60, 28
 def tile_piece(x0, w):
