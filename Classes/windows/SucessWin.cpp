@@ -47,6 +47,8 @@ RefPtr<SucessWin> SucessWin::create() {
 
 bool SucessWin::init() {
     if (!Layer::init()) return false;
+    // A window with no handler of its own: it still covers what lies beneath.
+    setWindow(true);
     build();
     return true;
 }
@@ -66,6 +68,7 @@ void SucessWin::build() {
     RefPtr<engine::MenuItemSprite> next =
         ScaledButton::create("next.png", [this](MenuItem* sender) { NextLv(sender); });
     next->setPosition(win.width / 2 + 150, win.height / 2 - 60);
+    next->setFocusStart(true);
 
     RefPtr<engine::MenuItemSprite> menuButton =
         ScaledButton::create("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });

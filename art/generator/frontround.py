@@ -194,17 +194,22 @@ for i, paper in enumerate(["down", "half", "up"]):
 # The seated figure's drawing spans x 20..220 and y 29..299 of its box (the
 # waving arm reaches on to x 242, y 24). Frames 1 to 6 centre that body in the
 # frame, so the figure stands still while the paper lowers and the arm waves.
-LOGO_FIGURE = "translate(14 7) scale(1.3)"
+# The frames stand at x 300, 20 left of the screen's middle, so the body is
+# drawn at x 190 of the frame (scale 1.2), on the middle; the arm ends at x 336.
+LOGO_FIGURE = "translate(46 20) scale(1.2)"
 # The last frame stacks the title over the figure and centres the two together.
-LOGO_CARD_FIGURE = "translate(14 40) scale(1.3)"
-def white_silhouette(drawing, grow=8):
-    """The drawing in opaque white, every outline grown by `grow`: it hides the
-    same drawing below it without a hard card edge around it."""
-    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{WHITE}"', drawing)
+LOGO_CARD_FIGURE = "translate(46 52) scale(1.2)"
+# The logo's flash is not white but the menu's navy lit a little, so the dark
+# start grows into the dark menu without a glare between them.
+FLASH = "#3A4785"
+def white_silhouette(drawing, grow=8, colour=FLASH):
+    """The drawing in the flash's opaque colour, every outline grown by `grow`: it
+    hides the same drawing below it without a hard card edge around it."""
+    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{colour}"', drawing)
     d = re.sub(r' fill-opacity="[0-9.]+"', "", d)
-    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{WHITE}"', d)
+    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{colour}"', d)
     d = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + grow:g}"', d)
-    return f'<g stroke="{WHITE}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
+    return f'<g stroke="{colour}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
 def logo_frame(paper, wink=False, wave=False, card=False):
     body = ""
     place = LOGO_FIGURE
@@ -214,8 +219,7 @@ def logo_frame(paper, wink=False, wave=False, card=False):
         # last), so no card edge shows against the dark before the flash covers it.
         for pose in (figure("up"), figure("down", wink=True, wave=True)):
             body += f'<g transform="{LOGO_FIGURE}">{white_silhouette(pose)}</g>'
-        body += text(170, 62, "Sortfall", 56, NAVY1)
-        body += f'<rect x="80" y="72" width="180" height="8" rx="4" fill="{YELLOW}"/>'
+        body += text(190, 66, "Sortfall", 60, YELLOW, stroke=OUT, sw=8)
         place = LOGO_CARD_FIGURE
     body += f'<g transform="{place}">{figure(paper, wink=wink, wave=wave)}</g>'
     return svg(340, 440, body)
@@ -227,7 +231,7 @@ for i, (p, wk, wv) in enumerate(frames, 1):
         write(f"atlas/LOGO-hd/pAnime_{i}.png.svg", logo_frame(p, wk, wv))
 write("atlas/LOGO-hd/pAnime_7.png.svg", logo_frame("down", True, True, card=True))
 write("atlas/LOGO-hd/bBlack.PNG.svg", svg(640, 1136, f'<rect width="640" height="1136" fill="#11162B"/>'))
-def white_box():
+def white_box(colour=WHITE):
     """The falling word's box and the logo's flash: as wide as the widest word
     label (the round grabs a word by it), white with a soft edge. The logo scales
     it 13 x 20 about (170, 478); the opaque core (x 28..324, y 6..74) then still
@@ -239,12 +243,12 @@ def white_box():
                 f'<stop offset="0" stop-color="{colour}" stop-opacity="{fade}"/>'
                 f'<stop offset="{a:.4f}" stop-color="{colour}"/><stop offset="{b:.4f}" stop-color="{colour}"/>'
                 f'<stop offset="1" stop-color="{colour}" stop-opacity="{fade}"/></linearGradient>')
-    defs = (ramp("across", 1, 0, fx, w, WHITE, 0) + ramp("down", 0, 1, fy, h, WHITE, 0) +
+    # the mask works by luminance, so its ramp stays white whatever the colour
+    defs = (ramp("across", 1, 0, fx, w, WHITE, 0) + ramp("down", 0, 1, fy, h, colour, 0) +
             f'<mask id="rim"><rect width="{w}" height="{h}" fill="url(#across)"/></mask>')
     return svg(w, h, f'<rect width="{w}" height="{h}" fill="url(#down)" mask="url(#rim)"/>', defs)
-white = white_box()
-write("atlas/LOGO-hd/bWhite_1.png.svg", white)
-write("atlas/GameFighting-hd/bWhite_1.png.svg", white)
+write("atlas/LOGO-hd/bWhite_1.png.svg", white_box(FLASH))
+write("atlas/GameFighting-hd/bWhite_1.png.svg", white_box())
 
 # ---------------------------------------------------------------- round atlas
 def lamp(w, r, lit, mark=True):
@@ -489,12 +493,24 @@ def chip(x, y, word, tilt=0):
             f'<rect x="{-w/2}" y="-24" width="{w}" height="56" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
             f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
             + text(0, 10, word, 30, NAVY1) + '</g>')
-# the word falling to the reader, and two sorted ones flying off to their sides
-mb += chip(112, 300, "apple", -8) + chip(528, 300, "piano", 8) + chip(320, 314, "lemon", 0)
-mb += (f'<path d="M248 314 L216 314" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
-       + small_arrow(182, 314, True, MINT) + small_arrow(458, 314, False, SKY)
-       + f'<path d="M392 314 L424 314" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
-mb += f'<g transform="translate(200 336)">{figure("down")}</g>'
+# the rule in one line: a keyword, a word that belongs flying left, one that does not flying right
+def plate(x, y, word):
+    w = len(word) * 21 + 44
+    return (f'<rect x="{x - w/2}" y="{y - 24}" width="{w}" height="50" rx="14" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<rect x="{x - w/2}" y="{y - 30}" width="{w}" height="50" rx="14" fill="{YELLOW}" stroke="{OUT}" stroke-width="4"/>'
+            + text(x, y + 5, word, 28, OUT))
+def mark(x, y, good):
+    icon = ic_check() if good else ic_x()
+    return (f'<circle cx="{x}" cy="{y}" r="21" fill="{MINT if good else SKY}" stroke="{OUT}" stroke-width="4"/>'
+            f'<g transform="translate({x - 19} {y - 19}) scale(0.38)">{icon}</g>')
+mb += plate(320, 300, "FRUIT")
+mb += chip(100, 310, "apple", -8) + chip(540, 310, "piano", 8)
+mb += (f'<path d="M246 300 L214 300" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
+       + small_arrow(180, 300, True, MINT) + small_arrow(460, 300, False, SKY)
+       + f'<path d="M394 300 L426 300" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
+mb += mark(100, 362, True) + mark(540, 362, False)
+# the figure sits over the star's stage, so the stage, the figure and the star read as one column
+mb += f'<g transform="translate({MENU_STAR[0] - 120} 336)">{figure("down")}</g>'
 sx, sy = MENU_STAR
 mb += (f'<circle cx="{sx}" cy="{sy + 6}" r="146" fill="#141A33" fill-opacity="0.85" stroke="{NAVY3}" stroke-width="5"/>'
        f'<circle cx="{sx}" cy="{sy}" r="128" fill="{YELLOW}" fill-opacity="0.07"/>'
@@ -508,11 +524,11 @@ st += f'<path d="M98 84 L152 120 L98 156 Z" fill="{WHITE}" stroke="{OUT}" stroke
 write("files/menu/star.png.svg", svg(240, 240, st))
 # The shop stands on the screen's bottom edge and help 4 px from its right edge:
 # both keep their sizes (the shop is placed from its own) and draw a smaller
-# button clear of those edges.
-write("files/menu/shop.png.svg", inset_button(120, 120, 4, 0, 112, 112, YELLOW, ic_bag()))
+# button 24 clear of those edges, both on one line (y 28..116 on the screen).
+write("files/menu/shop.png.svg", inset_button(120, 120, 15, 0, 102, 96, YELLOW, ic_bag()))
 write("files/menu/stVoice1.png.svg", button(112, 112, MINT, ic_speaker(True)))
 write("files/menu/stVoice1_1.png.svg", button(112, 112, GREY, ic_speaker(False)))
-write("files/menu/help.png.svg", inset_button(112, 112, 0, 3, 106, 106, SKY, ic_question()))
+write("files/menu/help.png.svg", inset_button(112, 112, -4, 11, 96, 96, SKY, ic_question()))
 
 # ---------------------------------------------------------------- round windows
 # The pause window places its again button from this picture's height, so the
@@ -536,9 +552,9 @@ def ic_back():
             f'<path d="M46 16 L18 38 L46 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
 # close.png is the pause window's play-on button and the close button of the
 # help, final and notice windows, the shop and the level map; on the map it
-# stands 6 px from the right and top edges, so the button is drawn 86 wide with
-# its right edge 3.5 px inside the picture.
-write("files/windows/close.png.svg", inset_button(88, 88, 0, 1, 86, 86, MINT, ic_back()))
+# stands 6 px from the right and top edges, so the button is drawn in the
+# picture's lower left, 75 across with its outline, and keeps 16 px clear of both edges there.
+write("files/windows/close.png.svg", inset_button(88, 88, 0, 10, 78, 78, MINT, ic_back()))
 
 def lamps_row(cx, cy):
     s = ""

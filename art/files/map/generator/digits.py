@@ -5,13 +5,19 @@ from svgkit import *
 DIGIT_H = 0.71
 
 
-def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0):
+def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0, wide=1.0):
+    """`wide` draws each glyph that much wider than the font, so that a row of them
+    fills its cells and the digits of a number stand close together."""
     body = []
     for i, c in enumerate(chars):
         cx = i * cw + cw / 2.0
         base = ch / 2.0 + DIGIT_H * size / 2.0 - lift
         glyph = {".": ".", "/": "/"}.get(c, c)
-        body.append("  " + text(cx, base, glyph, size, fill, OUT, sw))
+        if wide == 1.0:
+            body.append("  " + text(cx, base, glyph, size, fill, OUT, sw))
+        else:
+            body.append('  <g transform="translate(%s 0) scale(%s 1)">%s</g>' % (
+                fmt(cx), fmt(wide), text(0, base, glyph, size, fill, OUT, sw / wide)))
     write("digits", name, cw * len(chars), ch, "\n".join(body), title)
 
 
@@ -35,7 +41,7 @@ def pass_card_count():
 
 def main():
     pass_card_count()
-    atlas("num_35.png", 35, 49, "./0123456789", 46, YELLOW, 5,
-          "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop")
+    atlas("num_35.png", 35, 49, "./0123456789", 42, YELLOW, 5,
+          "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop", wide=1.22)
     atlas("num_50.png", 50, 69, "123456789", 62, WHITE, 6,
           "Digits 1-9, cells 50 x 69: the level numbers on the level buttons")
