@@ -146,7 +146,7 @@ void RoundLook::celebratePassed(engine::Sprite& picture) {
     passed_ = &picture;
     const engine::Point centre = picture.getPosition();
     engine::RefPtr<Celebration> c =
-        Celebration::create(engine::Rect(40, centre.y - 330, 560, 660), 30);
+        Celebration::create(engine::Rect(48, centre.y - 330, 544, 660), 30);
     c->addBurst(centre, 1.5f);
     addChild(c, 0);
     celebration_ = c.get();

@@ -61,7 +61,7 @@ void SucessWin::build() {
     addChild(background, 0);
     // Confetti above the panel, clear of its words, and rays behind "next", the way on.
     RefPtr<Celebration> party =
-        Celebration::create(engine::Rect(24, win.height / 2 + 222, win.width - 48, 330));
+        Celebration::create(engine::Rect(48, win.height / 2 + 222, win.width - 96, 300));
     party->addBurst(engine::Point(win.width / 2 + 150, win.height / 2 - 60), 0.62f);
     addChild(party, 0);
 
