@@ -1,9 +1,9 @@
 #include "map/SelectLvWin.h"
 
 #include "display/NumShowFunction.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -1,8 +1,8 @@
 #include "map/smallLevelScene.h"
 
+#include "helpers/ScaledButton.h"
 #include "map/SelectLvWin.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "shell/shitKeypadDelegate.h"
 #include "windows/FinalWin.h"
 #include "windows/PauseInterface.h"

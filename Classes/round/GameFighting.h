@@ -5,10 +5,10 @@
 // shitVector, userToolInfo) so the windows over the round and the next round
 // scene can read it. pooLanding runs once per frame once the layer has entered.
 
+#include "helpers/SoundMajordomo.h"
 #include "round/PauseData.h"
 #include "round/QDungDung.h"
 #include "round/ToolLogic.h"
-#include "shell/SoundMajordomo.h"
 #include "tables/ModleFindWord.h"
 
 #include "engine/Animation.h"

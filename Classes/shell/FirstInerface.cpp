@@ -1,11 +1,11 @@
 #include "shell/FirstInerface.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/UserInfo.h"
 #include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
 #include "shell/shitKeypadDelegate.h"
 #include "shop/MallScene.h"
 #include "windows/HelpWin.h"

@@ -4,7 +4,7 @@
 // menu (shop, help) turns the menu off and sets m_winShowID; the menu polls
 // the flag every frame (contrlMenu) and turns itself back on once it is 0.
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"

@@ -1,8 +1,8 @@
 #include "shell/shitKeypadDelegate.h"
 
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
 #include "engine/Sprite.h"

@@ -1,9 +1,9 @@
 #include "shop/BasketLayer.h"
 
 #include "display/NumShowFunction.h"
+#include "helpers/ScaledButton.h"
 #include "profile/Player.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 
 #include "engine/Log.h"
 #include "engine/Menu.h"

@@ -1,11 +1,11 @@
 #include "shop/MallScene.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
 #include "round/UserInfo.h"
 #include "shell/ButtonSound.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "shop/BasketLayer.h"
 
 #include "engine/Director.h"

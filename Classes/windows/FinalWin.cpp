@@ -1,10 +1,10 @@
 #include "windows/FinalWin.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
 #include "round/UserInfo.h"
-#include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -1,10 +1,10 @@
 #include "windows/HelpWin.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
 #include "round/UserInfo.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "windows/PauseInterface.h"
 
 #include "engine/Director.h"

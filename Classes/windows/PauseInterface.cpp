@@ -1,13 +1,13 @@
 #include "windows/PauseInterface.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
 #include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
 #include "windows/HelpWin.h"
 #include "windows/WindowKit.h"
 

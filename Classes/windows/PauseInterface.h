@@ -6,7 +6,7 @@
 // the round gets none, while its own menu (tag 120), served first, still works.
 // Left by play on, it stays a hidden, inert child of the round.
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"

@@ -1,13 +1,13 @@
 #include "windows/SucessWin.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
 #include "round/ShitVector.h"
 #include "round/UserInfo.h"
 #include "shell/ButtonSound.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "windows/WindowKit.h"
 
 #include "engine/Director.h"
