@@ -11,7 +11,7 @@
 
 #include "helpers/Singleton.h"
 #include "player.pb.h"
-#include "round/PauseData.h"
+#include "profile/PauseData.h"
 
 #include <cstdint>
 #include <string>

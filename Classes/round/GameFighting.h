@@ -6,7 +6,7 @@
 // scene can read it. pooLanding runs once per frame once the layer has entered.
 
 #include "helpers/SoundMajordomo.h"
-#include "round/PauseData.h"
+#include "profile/PauseData.h"
 #include "round/QDungDung.h"
 #include "round/ToolLogic.h"
 #include "tables/ModleFindWord.h"

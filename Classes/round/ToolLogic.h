@@ -1,7 +1,7 @@
 #pragma once
 // Carries out a tool on the round's items. Stateless: made for one call.
 
-#include "round/PauseData.h"
+#include "profile/PauseData.h"
 #include "round/QDungDung.h"
 
 class Player;
