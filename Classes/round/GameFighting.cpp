@@ -38,6 +38,11 @@
 
 namespace {
 
+// Where a word's flight ends: the round's judgement.
+void judgeLanded(QDungDung* item) {
+    GameFighting::userSeparateJudge(item, 0);
+}
+
 engine::Size visibleSize() {
     return engine::Director::getInstance().getVisibleSize();
 }
@@ -563,7 +568,7 @@ void GameFighting::flick(QDungDung* item, const engine::Point& down, const engin
     const float direction = dx > 0 ? 1.f : -1.f;
 
     item->flicked = true;
-    SeparaterSprite().spriteMove(item, direction, fallingItems, offset);
+    SeparaterSprite(judgeLanded).spriteMove(item, direction, fallingItems, offset);
 }
 
 bool GameFighting::takesTouches() const {
@@ -743,7 +748,7 @@ void GameFighting::toolEffectTime() {
 
 void GameFighting::openTool(TOOL_ENUM tool, QDungDungList& items, int value, Player* player,
                             bool flag, PauseData& data) {
-    ToolLogic().toolLogicTotalFun(tool, items, value, player, flag, data);
+    ToolLogic(judgeLanded).toolLogicTotalFun(tool, items, value, player, flag, data);
 }
 
 void GameFighting::proNumShow_4() {
