@@ -3,8 +3,8 @@
 #include "display/VisibleRect.h"
 #include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "shop/BasketLayer.h"
 

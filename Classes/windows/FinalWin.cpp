@@ -4,7 +4,7 @@
 #include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"

@@ -3,7 +3,7 @@
 #include "display/VisibleRect.h"
 #include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "windows/PauseInterface.h"
 

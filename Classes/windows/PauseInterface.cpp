@@ -5,9 +5,9 @@
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "windows/HelpWin.h"
 #include "windows/WindowKit.h"
 

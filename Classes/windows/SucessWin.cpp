@@ -4,9 +4,9 @@
 #include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "windows/WindowKit.h"
 

@@ -5,7 +5,7 @@
 #include "FlowTest.h"
 #include "map/SelectLvWin.h"
 #include "map/smallLevelScene.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "windows/FinalWin.h"
 #include "windows/PauseInterface.h"
 

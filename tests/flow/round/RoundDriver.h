@@ -11,10 +11,10 @@
 #include "profile/Player.h"
 #include "round/GameFighting.h"
 #include "round/QDungDung.h"
-#include "round/ShitVector.h"
 #include "round/TouchPoint.h"
-#include "round/UserInfo.h"
-#include "round/UserToolInfo.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
+#include "shared/UserToolInfo.h"
 #include "windows/PauseInterface.h"
 
 #include "engine/Clock.h"

@@ -8,8 +8,8 @@
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "windows/PauseInterface.h"
 

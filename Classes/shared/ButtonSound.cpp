@@ -1,4 +1,4 @@
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
 
 #include "helpers/SoundMajordomo.h"
 #include "profile/Player.h"
