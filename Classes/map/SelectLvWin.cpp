@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kFirstLevel[smallLevelScene::kGroups] = {0, 4, 8, 12, 16, 22, 28, 34};
-
 constexpr engine::Point kFourButtons[] = {{125, 175}, {245, 250}, {395, 250}, {515, 175}};
 constexpr engine::Point kSixButtons[] = {{100, 140}, {155, 240}, {255, 295},
                                          {370, 295}, {470, 240}, {525, 140}};
@@ -29,8 +27,7 @@ engine::RefPtr<SelectLvWin> SelectLvWin::create(int group) {
 }
 
 int SelectLvWin::JudgeSmLv(int g) {
-    if (g < 0 || g >= smallLevelScene::kGroups) return 0;
-    return kFirstLevel[g];
+    return Seasons::firstLevel(g);
 }
 
 bool SelectLvWin::init(int group) {

@@ -2,6 +2,7 @@
 
 #include "helpers/ScaledButton.h"
 #include "map/SelectLvWin.h"
+#include "shared/SettingsKeys.h"
 #include "shell/FirstInerface.h"
 #include "shell/shitKeypadDelegate.h"
 #include "windows/FinalWin.h"
@@ -53,7 +54,7 @@ engine::RefPtr<engine::Scene> smallLevelScene::scene() {
 
 int smallLevelScene::readReachedLevel(const char* key) {
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
-    return std::clamp(stored, 0, kLevels - 1);
+    return std::clamp(stored, 0, Seasons::kLastLevel);
 }
 
 bool smallLevelScene::init() {
@@ -116,7 +117,7 @@ void smallLevelScene::onExit() {
 }
 
 int smallLevelScene::JudgeLV() {
-    const char* key = m_seasonV == 2 ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const char* key = SettingsKeys::reachedLevel(m_seasonV);
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     const int a = readReachedLevel(key);
     if (a != stored) engine::log("%s holds %d, read as %d", key, stored, a);
@@ -126,7 +127,7 @@ int smallLevelScene::JudgeLV() {
         Lv_SmJudge[kLevels + i] = 0;
     }
     // A group is open once its first level is reached.
-    for (int g = 0; g < kGroups; ++g) Lv_BigJudge[g] = SelectLvWin::JudgeSmLv(g) <= a ? 1 : 0;
+    for (int g = 0; g < kGroups; ++g) Lv_BigJudge[g] = Seasons::firstLevel(g) <= a ? 1 : 0;
     return a;
 }
 
@@ -145,7 +146,7 @@ void smallLevelScene::PicShow() {
 
 void smallLevelScene::SeasonSpriteInit() {
     removeChildByTag(kSeasonMenuTag);
-    const bool seasonOneDone = readReachedLevel("WordModleMaxLv") > kSeasonComplete;
+    const bool seasonOneDone = readReachedLevel(SettingsKeys::kReachedSeason1) > kSeasonComplete;
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     engine::RefPtr<engine::MenuItemSprite> second =
@@ -177,7 +178,7 @@ void smallLevelScene::FirstSeason() {
 }
 
 void smallLevelScene::SecondSeason() {
-    if (readReachedLevel("WordModleMaxLv") > kSeasonComplete) {
+    if (readReachedLevel(SettingsKeys::kReachedSeason1) > kSeasonComplete) {
         m_firstBtn->setVisible(true);
         m_secondBtn->setVisible(false);
         m_seasonV = 2;
@@ -244,8 +245,8 @@ void smallLevelScene::onTouchEnded(engine::Touch& touch) {
     for (int g = 0; g < kGroups; ++g) {
         if (!m_trophies[g]->getBoundingBox().containsPoint(p) || getChildByTag(kFinalWinTag))
             continue;
-        const int a = readReachedLevel("WordModleMaxLv");
-        const int b = readReachedLevel("WordModleMaxLv1");
+        const int a = readReachedLevel(SettingsKeys::kReachedSeason1);
+        const int b = readReachedLevel(SettingsKeys::kReachedSeason2);
         if ((a > kSeasonComplete && m_seasonV != 2) || b > kSeasonComplete) {
             engine::RefPtr<FinalWin> win = FinalWin::create();
             if (!win) continue;

@@ -5,6 +5,8 @@
 // over the map never call it: they post requests in m_wincontrl, which
 // WinShow carries out once a frame.
 
+#include "shared/Seasons.h"
+
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -13,15 +15,10 @@
 
 #include <array>
 
-// Unlock tables: [0..7] group unlocked, [8..15] group selected.
-inline int Lv_BigJudge[16] = {1};
-// [0..39] level unlocked, [40..79] level being played.
-inline int Lv_SmJudge[80] = {1};
-
 class smallLevelScene : public engine::Layer {
   public:
-    static constexpr int kGroups = 8;
-    static constexpr int kLevels = 40;
+    static constexpr int kGroups = Seasons::kGroups;
+    static constexpr int kLevels = Seasons::kLevels;
     // Tags of the map's children that other screens rely on.
     static constexpr int kCloseMenuTag = 77;
     static constexpr int kSeasonMenuTag = 177;

@@ -10,6 +10,8 @@
 #include "round/SeparaterSprite.h"
 #include "round/TouchPoint.h"
 #include "shared/ButtonSound.h"
+#include "shared/Seasons.h"
+#include "shared/SettingsKeys.h"
 #include "shared/ShitVector.h"
 #include "shared/UserInfo.h"
 #include "shared/UserToolInfo.h"
@@ -45,12 +47,6 @@ void judgeLanded(QDungDung* item) {
 
 engine::Size visibleSize() {
     return engine::Director::getInstance().getVisibleSize();
-}
-
-bool isLastOfGroup(int level) {
-    static const int kLastLevels[] = {3, 7, 11, 15, 21, 27, 33, 39};
-    return std::find(std::begin(kLastLevels), std::end(kLastLevels), level) !=
-           std::end(kLastLevels);
 }
 
 }  // namespace
@@ -847,14 +843,12 @@ void GameFighting::gameRestart() {
 // ---------------------------------------------------------------- levels
 
 int GameFighting::chosenLevel() {
-    for (int i = 0; i < 40; ++i)
-        if (Lv_SmJudge[40 + i] == 1) return i;
-    return -1;
+    return Seasons::playedLevel();
 }
 
 bool GameFighting::JudgeBigLv() {
     const int level = chosenLevel();
-    return isLastOfGroup(level < 0 ? 0 : level);
+    return Seasons::isLastOfGroup(level < 0 ? 0 : level);
 }
 
 void GameFighting::modleChange() {
@@ -872,7 +866,7 @@ void GameFighting::modleChange() {
         if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
     }
     // 4.
-    const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const char* key = SettingsKeys::reachedLevel(smallLevelScene::m_seasonV);
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (settings.getIntegerForKey(key, 0) < levelIndex) {
         settings.setIntegerForKey(key, levelIndex);
@@ -885,7 +879,7 @@ void GameFighting::modleChange() {
     setTouchEnabled(false);
     levelPassed = true;
     // 6 and 7.
-    if (chosenLevel() == 39) {
+    if (chosenLevel() == Seasons::kLastLevel) {
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
         setTouchEnabled(false);
         return;
@@ -961,7 +955,7 @@ bool GameFighting::parsePauseData() {
     if (!read) return false;
     if (record.itemCount < 0 || record.itemCount > PauseData::kMaxItems ||
         userInfo.savedWords.size() < static_cast<std::size_t>(record.itemCount) ||
-        record.levelIndex < 0 || record.levelIndex > 39) {
+        record.levelIndex < 0 || record.levelIndex > Seasons::kLastLevel) {
         engine::log(
             "the paused round cannot be resumed (level %d, %d items, %zu words): it starts "
             "afresh",

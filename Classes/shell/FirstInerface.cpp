@@ -5,6 +5,7 @@
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "shared/ButtonSound.h"
+#include "shared/SettingsKeys.h"
 #include "shared/UserInfo.h"
 #include "shell/shitKeypadDelegate.h"
 #include "shop/MallScene.h"
@@ -41,7 +42,7 @@ engine::RefPtr<engine::Scene> FirstInerface::scene() {
 
 bool FirstInerface::init() {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    for (const char* key : {"WordModleMaxLv", "WordModleMaxLv1"}) {
+    for (const char* key : {SettingsKeys::kReachedSeason1, SettingsKeys::kReachedSeason2}) {
         if (settings.getIntegerForKey(key, 0) == 0) {
             settings.setIntegerForKey(key, 0);
             settings.flush();
