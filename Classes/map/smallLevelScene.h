@@ -2,9 +2,10 @@
 // The level map: a tower of eight level groups per season, a trophy on top.
 // Lit groups follow the stored reached level of the season ("WordModleMaxLv",
 // "WordModleMaxLv1"); tapping one opens the level selection window. Windows
-// over the map never call it: they post requests in m_wincontrl, which
+// over the map never call it: they post requests in m_wincontrl (MapFlags), which
 // WinShow carries out once a frame.
 
+#include "shared/MapFlags.h"
 #include "shared/Seasons.h"
 
 #include "engine/Layer.h"
@@ -15,7 +16,7 @@
 
 #include <array>
 
-class smallLevelScene : public engine::Layer {
+class smallLevelScene : public engine::Layer, public MapFlags {
   public:
     static constexpr int kGroups = Seasons::kGroups;
     static constexpr int kLevels = Seasons::kLevels;
@@ -65,12 +66,6 @@ class smallLevelScene : public engine::Layer {
     engine::Sprite* smallLight(int g) const { return m_smallLights[g]; }
     engine::MenuItemSprite* secondSeasonButton() const { return m_secondBtn; }
     engine::MenuItemSprite* firstSeasonButton() const { return m_firstBtn; }
-
-    static inline int m_seasonV = 1;  // current season, 1 or 2
-    static inline int m_wincontrl =
-        0;  // 2 remove the selection window, 3 the final window, 4 season notice open
-    static inline int m_con = 0;          // 2 final window open, 1 closed
-    static inline bool showExit = false;  // the exit dialog is open over the map
 
   private:
     void buildScreen();

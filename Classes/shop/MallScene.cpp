@@ -2,10 +2,10 @@
 
 #include "display/VisibleRect.h"
 #include "helpers/ScaledButton.h"
-#include "round/GameFighting.h"
 #include "shared/ButtonSound.h"
+#include "shared/MenuFlags.h"
+#include "shared/RoundFlags.h"
 #include "shared/UserInfo.h"
-#include "shell/FirstInerface.h"
 #include "shop/BasketLayer.h"
 
 #include "engine/Director.h"
@@ -49,7 +49,7 @@ void MallScene::initLayerWithTag(int tag) {
 }
 
 void MallScene::returnButton() {
-    if (FirstInerface::showExit) return;
+    if (MenuFlags::showExit) return;
     engine::RefPtr<MallScene> self(this);  // detaching below lets go of the opener's hold
     if (engine::Node* page = getChildByTag(kPageTag)) {
         page->setVisible(false);
@@ -57,9 +57,9 @@ void MallScene::returnButton() {
     }
     sound_.totalMusic("btn.WAV", ButtonSound::voiceOn());
     if (userInfo.screenState == 1 || userInfo.screenState == 2) {
-        GameFighting::m_winPshow = 1;
+        RoundFlags::m_winPshow = 1;
     } else {
-        FirstInerface::m_winShowID = 0;
+        MenuFlags::m_winShowID = 0;
     }
     setVisible(false);
     removeFromParent();

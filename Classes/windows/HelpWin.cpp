@@ -2,10 +2,10 @@
 
 #include "display/VisibleRect.h"
 #include "helpers/ScaledButton.h"
-#include "round/GameFighting.h"
+#include "shared/MenuFlags.h"
+#include "shared/PauseFlags.h"
+#include "shared/RoundFlags.h"
 #include "shared/UserInfo.h"
-#include "shell/FirstInerface.h"
-#include "windows/PauseInterface.h"
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -46,14 +46,14 @@ bool HelpWin::onTouchBegan(engine::Touch&) {
 }
 
 void HelpWin::closeSwitch() {
-    if (FirstInerface::showExit) return;
+    if (MenuFlags::showExit) return;
     if (userInfo.screenState == kInsideRound) {
-        if (GameFighting::m_guideline == 2) GameFighting::m_winPshow = 1;
-        PauseInterface::m_showcontrl = 1;
+        if (RoundFlags::m_guideline == 2) RoundFlags::m_winPshow = 1;
+        PauseFlags::m_showcontrl = 1;
         exitHandling();
     } else {
         exitHandling();
-        FirstInerface::m_winShowID = 0;
+        MenuFlags::m_winShowID = 0;
     }
 }
 
