@@ -32,6 +32,7 @@ int SelectLvWin::JudgeSmLv(int g) {
 
 bool SelectLvWin::init(int group) {
     if (!engine::Layer::init()) return false;
+    setWindow(true);
     setTouchPriority(-3);
     setTouchEnabled(true);
 

@@ -25,9 +25,6 @@ constexpr float kBigLightY[smallLevelScene::kGroups] = {52, 192, 343, 470, 577, 
 constexpr float kSmallLightDx[smallLevelScene::kGroups] = {0, -3, 0, 0, 0, 0, 0, -2};
 constexpr float kSmallLightDy[smallLevelScene::kGroups] = {-6, 4, -2, 3, 3, 3, -4, 40};
 
-// A season is complete once its last level (39) is reached.
-constexpr int kSeasonComplete = 38;
-
 std::string numbered(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
@@ -55,6 +52,14 @@ engine::RefPtr<engine::Scene> smallLevelScene::scene() {
 int smallLevelScene::readReachedLevel(const char* key) {
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     return std::clamp(stored, 0, Seasons::kLastLevel);
+}
+
+bool smallLevelScene::seasonComplete(int season) {
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    const int second = settings.getIntegerForKey(SettingsKeys::kReachedSeason2, 0);
+    if (season == 2) return second >= Seasons::kComplete;
+    const int first = settings.getIntegerForKey(SettingsKeys::kReachedSeason1, 0);
+    return first >= Seasons::kComplete || (first == Seasons::kLastLevel && second > 0);
 }
 
 bool smallLevelScene::init() {
@@ -120,7 +125,9 @@ int smallLevelScene::JudgeLV() {
     const char* key = SettingsKeys::reachedLevel(m_seasonV);
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     const int a = readReachedLevel(key);
-    if (a != stored) engine::log("%s holds %d, read as %d", key, stored, a);
+    // 40 is what passing the last level stores; only other values are damage.
+    if (stored < 0 || stored > Seasons::kComplete)
+        engine::log("%s holds %d, read as %d", key, stored, a);
 
     for (int i = 0; i < kLevels; ++i) {
         Lv_SmJudge[i] = i <= a ? 1 : 0;
@@ -146,7 +153,7 @@ void smallLevelScene::PicShow() {
 
 void smallLevelScene::SeasonSpriteInit() {
     removeChildByTag(kSeasonMenuTag);
-    const bool seasonOneDone = readReachedLevel(SettingsKeys::kReachedSeason1) > kSeasonComplete;
+    const bool seasonOneDone = seasonComplete(1);
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     engine::RefPtr<engine::MenuItemSprite> second =
@@ -178,7 +185,7 @@ void smallLevelScene::FirstSeason() {
 }
 
 void smallLevelScene::SecondSeason() {
-    if (readReachedLevel(SettingsKeys::kReachedSeason1) > kSeasonComplete) {
+    if (seasonComplete(1)) {
         m_firstBtn->setVisible(true);
         m_secondBtn->setVisible(false);
         m_seasonV = 2;
@@ -190,6 +197,7 @@ void smallLevelScene::SecondSeason() {
     engine::Sprite* notice =
         addPicture(this, "second_no.png", engine::Point(win.width / 2, win.height / 2), 100000);
     notice->setTag(kNoticeTag);
+    notice->setWindow(true);  // over the map, only its close answers
     const engine::Size size = notice->getContentSize();
     engine::RefPtr<engine::MenuItemSprite> close = engine::MenuItemSprite::create(
         engine::Sprite::create("close.png"), engine::Sprite::create("close.png"),
@@ -245,9 +253,7 @@ void smallLevelScene::onTouchEnded(engine::Touch& touch) {
     for (int g = 0; g < kGroups; ++g) {
         if (!m_trophies[g]->getBoundingBox().containsPoint(p) || getChildByTag(kFinalWinTag))
             continue;
-        const int a = readReachedLevel(SettingsKeys::kReachedSeason1);
-        const int b = readReachedLevel(SettingsKeys::kReachedSeason2);
-        if ((a > kSeasonComplete && m_seasonV != 2) || b > kSeasonComplete) {
+        if ((seasonComplete(1) && m_seasonV != 2) || seasonComplete(2)) {
             engine::RefPtr<FinalWin> win = FinalWin::create();
             if (!win) continue;
             setMenusEnabled(false);

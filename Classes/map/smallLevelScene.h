@@ -57,8 +57,14 @@ class smallLevelScene : public engine::Layer, public MapFlags {
 
     // The reached level stored under `key`, read as the nearest value in
     // 0..39: a damaged value must neither lock every level nor unlock more
-    // levels than the season has.
+    // levels than the season has. Passing a season's last level stores 40,
+    // which unlocks no more than 39 does.
     static int readReachedLevel(const char* key);
+    // Whether the 40th level of season 1 or 2 has been passed: the stored
+    // value itself, unclamped, is 40 or more. Season 1 also counts as complete
+    // at 39 once a season-2 level is passed: an earlier build stored 39 for the
+    // last level and let such a player into season 2 already.
+    static bool seasonComplete(int season);
 
     engine::Sprite* trophy(int g) const { return m_trophies[g]; }
     engine::Sprite* figure(int g) const { return m_figures[g]; }

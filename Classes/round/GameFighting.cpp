@@ -321,14 +321,9 @@ void GameFighting::picInit() {
 
 bool GameFighting::nothingOverRound() const {
     if (m_controlBack || levelPassed) return false;
-    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
-        engine::Node* node = child.get();
-        const bool window = dynamic_cast<HelpWin*>(node) != nullptr ||
-                            dynamic_cast<MallScene*>(node) != nullptr ||
-                            dynamic_cast<ResurrectWin*>(node) != nullptr;
-        if (window && node->isVisible()) return false;
-    }
-    return true;
+    // The guide, the shop, the lost windows: every window over the round is
+    // laid inside it, and a closed one is hidden.
+    return findTopmostWindow() == nullptr;
 }
 
 void GameFighting::pooLanding(float) {
@@ -865,11 +860,13 @@ void GameFighting::modleChange() {
                                                  : tables->getbWordModleVec().size());
         if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
     }
-    // 4.
+    // 4. The last level of the season stores 40, one past the last index: the
+    // map reads that as the season complete and unlocks no more than 39.
     const char* key = SettingsKeys::reachedLevel(smallLevelScene::m_seasonV);
+    const int reached = chosenLevel() == Seasons::kLastLevel ? Seasons::kComplete : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey(key, 0) < levelIndex) {
-        settings.setIntegerForKey(key, levelIndex);
+    if (settings.getIntegerForKey(key, 0) < reached) {
+        settings.setIntegerForKey(key, reached);
         settings.flush();
     }
     // 5.
@@ -888,6 +885,7 @@ void GameFighting::modleChange() {
     engine::RefPtr<engine::Sprite> picture =
         engine::Sprite::createWithSpriteFrameName(JudgeBigLv() ? "win_2.png" : "win_1.png");
     picture->setPosition(VisibleRect::center());
+    picture->setWindow(true);  // nothing beneath answers while it shows
     addChild(picture, 1000);
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),

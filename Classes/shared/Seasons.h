@@ -8,6 +8,10 @@ class Seasons {
   public:
     static constexpr int kLevels = 40;  // word levels in a season
     static constexpr int kLastLevel = kLevels - 1;
+    // The reached level that passing a season's last level stores, one past
+    // its index: the season is complete at this value or more, while
+    // unlocking reads the stored value as 0..kLastLevel.
+    static constexpr int kComplete = kLevels;
     static constexpr int kGroups = 8;
 
     // The first level of group `group`; 0 for a group that does not exist.

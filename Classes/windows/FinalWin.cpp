@@ -18,6 +18,8 @@ engine::RefPtr<FinalWin> FinalWin::create() {
 
 bool FinalWin::init() {
     if (!engine::Layer::init()) return false;
+    // A window with no handler of its own: it still covers what lies beneath.
+    setWindow(true);
     const engine::Size win = engine::Director::getInstance().getWinSize();
 
     engine::RefPtr<engine::Sprite> background =

@@ -36,6 +36,7 @@ RefPtr<PauseInterface> PauseInterface::create() {
 
 bool PauseInterface::init() {
     if (!Layer::init()) return false;
+    setWindow(true);  // over whatever covers the round, it alone answers
     userInfo.screenState = 2;
     m_menuflag = false;
     InterfacePause();
@@ -131,7 +132,10 @@ void PauseInterface::pauseSoundButton(MenuItem*) {
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();
-    if (player != nullptr) player->setVoiceStat(on);
+    if (player != nullptr) {
+        player->setVoiceStat(on);
+        player->saveData();  // a crash must not undo the switch
+    }
     sound_.gameMusicSound(on);
 }
 

@@ -38,6 +38,8 @@ RefPtr<SucessWin> SucessWin::create() {
 
 bool SucessWin::init() {
     if (!Layer::init()) return false;
+    // A window with no handler of its own: it still covers what lies beneath.
+    setWindow(true);
     build();
     return true;
 }

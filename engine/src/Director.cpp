@@ -205,7 +205,10 @@ void Director::cancelTouch() {
 
 void Director::dispatchTouch(TouchPhase phase) {
     dispatching_ = true;
-    dispatcher_.dispatch(phase, touch_);
+    // A began reaches only the topmost window of the running scene, when
+    // there is one; nothing beneath it answers.
+    const Node* window = phase == TouchPhase::Began ? getTopmostWindow() : nullptr;
+    dispatcher_.dispatch(phase, touch_, window);
     dispatching_ = false;
     if (cancelPending_) {
         cancelPending_ = false;

@@ -10,7 +10,9 @@
 // Touch is single touch: while one finger is down, the touches of any other
 // finger are ignored. A scene replaced from inside a touch handler cancels
 // the touch once that dispatch is over, so no handler hears of the cancel
-// while its own callback still runs.
+// while its own callback still runs. While the running scene holds a window
+// (Node::setWindow), a touch began reaches only the handlers that are its
+// topmost window or lie inside it.
 
 #include "engine/Geometry.h"
 #include "engine/Key.h"
@@ -39,6 +41,8 @@ class Director {
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return running_.get(); }
     bool isInSceneFade() const { return fade_ != Fade::None; }
+    // The running scene's topmost window (Node::findTopmostWindow), or null.
+    Node* getTopmostWindow() const { return running_ ? running_->findTopmostWindow() : nullptr; }
 
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
     Size getVisibleSize() const { return design_; }

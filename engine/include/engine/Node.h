@@ -96,6 +96,20 @@ class Node : public Ref {
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // Windows. A node marked as a window covers what was drawn before it:
+    // while it is the topmost window of the running scene, a touch began
+    // reaches only the touch handlers that are that window or lie inside it
+    // (Director). The topmost window of a subtree is the visible window drawn
+    // last: highest z, then the later arrival at equal z, a window inside
+    // another above it. A window counts only while it and all its ancestors
+    // are visible.
+    void setWindow(bool on) { window_ = on; }
+    bool isWindow() const { return window_; }
+    // The topmost window in this node's subtree (this node included), or null.
+    Node* findTopmostWindow() const;
+    // Whether this node is `ancestor` or lies inside it.
+    bool isInside(const Node* ancestor) const;
+
     // Spaces. Node space has its origin at the node's lower-left corner.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -189,6 +203,7 @@ class Node : public Ref {
     float scaleY_ = 1.f;
     float rotation_ = 0.f;
     bool visible_ = true;
+    bool window_ = false;
     bool running_ = false;
     bool scheduled_ = false;  // known to the Scheduler
     unsigned enteredHooks_ = 0;

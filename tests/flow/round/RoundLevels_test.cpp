@@ -118,7 +118,8 @@ TEST_F(RoundLevels, TheLastLevelOfASeasonShowsTheFinalWindowAtOnce) {
         EXPECT_EQ(final->getLocalZOrder(), 100000);
         EXPECT_EQ(round()->passedPicture, nullptr);
         EXPECT_FALSE(round()->isTouchEnabled());
-        EXPECT_EQ(setting(season == 2 ? "WordModleMaxLv1" : "WordModleMaxLv"), 39);
+        // One past the last index: the season is complete.
+        EXPECT_EQ(setting(season == 2 ? "WordModleMaxLv1" : "WordModleMaxLv"), 40);
         frames(400);
         EXPECT_EQ(childOfRound<SucessWin>(), nullptr);
     }

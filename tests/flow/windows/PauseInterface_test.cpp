@@ -209,6 +209,7 @@ TEST_F(PauseWindow, SoundToggleClicksWithTheOldSwitchThenSwitchesTheRoundMusic) 
             EXPECT_FALSE(music.loop);
         }
         EXPECT_EQ(player().getVoiceStat(), !c.before);
+        EXPECT_EQ(profileOnDisk().voice(), !c.before) << "saved at once";
         auto* toggle = dynamic_cast<engine::MenuItemToggle*>(
             itemsOf(window->getChildByTag(PauseInterface::kMenuTag)).at(1));
         EXPECT_EQ(toggle->getSelectedIndex(), c.shown);

@@ -49,7 +49,7 @@ class SuccessWindow : public windowsflow::WindowsFlow {
     SucessWin* pass(GameFighting* round) { return cover<SucessWin>(round, 1000); }
 };
 
-TEST_F(SuccessWindow, ShowsThreeButtonsAndLeavesTouchesAlone) {
+TEST_F(SuccessWindow, ShowsThreeButtonsAndCoversWhatLiesBeneathWithoutAHandler) {
     GameFighting* round = startRound();
     SucessWin* window = pass(round);
     ASSERT_NE(window, nullptr);
@@ -59,8 +59,9 @@ TEST_F(SuccessWindow, ShowsThreeButtonsAndLeavesTouchesAlone) {
     expectMenu(menuOf(window), 1, {kNext, kMenu, kAgain});
 
     EXPECT_FALSE(isRegistered(window)) << "no touch handler of its own";
+    // Yet it is a window: a tap beside its buttons reaches nothing beneath.
     press(kEmpty);
-    EXPECT_TRUE(pressReachedBelow());
+    EXPECT_FALSE(pressReachedBelow());
 }
 
 TEST_F(SuccessWindow, ButtonsMoveThePlayedLevelAndStartTheNextScene) {
