@@ -5,8 +5,12 @@
 
 class MenuFlags {
   public:
+    // Values of m_winShowID: the window over the menu.
+    static constexpr int kNoWindow = 0;    // the menu answers again
+    static constexpr int kHelpWindow = 1;  // the help window is open
+    static constexpr int kShopWindow = 2;  // the shop is open
+
     // True while the exit dialog is open over the main menu.
     static inline bool showExit = false;
-    // Window over the menu: 0 none, 1 help, 2 shop.
-    static inline int m_winShowID = 0;
+    static inline int m_winShowID = kNoWindow;
 };

@@ -3,12 +3,22 @@
 // the help window. PauseInterface inherits them, so
 // PauseInterface::m_showcontrl is this m_showcontrl.
 
+#include "shared/Seasons.h"
+
 class PauseFlags {
   public:
+    // Values of m_showcontrl.
+    static constexpr int kHelpNotClosed = 0;
+    static constexpr int kHelpClosed = 1;  // the help window opened from here closed
+    // Values of m_smallcontrl: the season the level map opens on, or none
+    // chosen yet (the map then opens on season 1).
+    static constexpr int kNoSeasonChosen = 0;
+
     // The paused round was left through the door: the next round does not resume it.
     static inline bool m_menuflag = false;
-    // 1: the help window opened from here closed; turn the pause menu back on.
-    static inline int m_showcontrl = 0;
-    // 2: the level map opens on season 2; 1: on season 1.
-    static inline int m_smallcontrl = 0;
+    // kHelpClosed: turn the pause menu back on.
+    static inline int m_showcontrl = kHelpNotClosed;
+    // Seasons::kSeason1 or kSeason2 once a season was chosen on the map or
+    // left through the pause window's door.
+    static inline int m_smallcontrl = kNoSeasonChosen;
 };

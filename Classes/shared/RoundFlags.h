@@ -5,8 +5,16 @@
 
 class RoundFlags {
   public:
-    static inline bool m_winShow = false;      // show the success window on the next frame
-    static inline int m_winPshow = 0;          // 1: a window over the round closed, resume
-    static inline int m_guideline = 0;         // guide help: 0 none, 1 due, 2 shown
+    // Values of m_winPshow.
+    static constexpr int kNoWindowClosed = 0;
+    static constexpr int kWindowClosed = 1;  // a window over the round closed: resume
+    // Values of m_guideline: the first-round guide (the help window).
+    static constexpr int kNoGuide = 0;
+    static constexpr int kGuideDue = 1;    // shown on the next frame
+    static constexpr int kGuideShown = 2;  // open, or closed in this round
+
+    static inline bool m_winShow = false;  // show the success window on the next frame
+    static inline int m_winPshow = kNoWindowClosed;
+    static inline int m_guideline = kNoGuide;
     static inline bool m_controlBack = false;  // the pause window is open
 };

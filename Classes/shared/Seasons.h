@@ -6,6 +6,9 @@
 
 class Seasons {
   public:
+    // The seasons by number, as smallLevelScene::m_seasonV holds them.
+    static constexpr int kSeason1 = 1;
+    static constexpr int kSeason2 = 2;
     static constexpr int kLevels = 40;  // word levels in a season
     static constexpr int kLastLevel = kLevels - 1;
     // The reached level that passing a season's last level stores, one past

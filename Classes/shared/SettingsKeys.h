@@ -2,6 +2,8 @@
 // The keys of the integers the game keeps in the engine's settings store,
 // named once here.
 
+#include "shared/Seasons.h"
+
 class SettingsKeys {
   public:
     // The highest level reached in season 1 and in season 2: the level map
@@ -13,6 +15,6 @@ class SettingsKeys {
 
     // The reached-level key of season 2, or of season 1 for any other season.
     static constexpr const char* reachedLevel(int season) {
-        return season == 2 ? kReachedSeason2 : kReachedSeason1;
+        return season == Seasons::kSeason2 ? kReachedSeason2 : kReachedSeason1;
     }
 };

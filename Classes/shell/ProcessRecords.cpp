@@ -27,18 +27,18 @@ void ProcessRecords::reset() {
     GameFighting::m_Ready = false;
 
     RoundFlags::m_winShow = false;
-    RoundFlags::m_winPshow = 0;
-    RoundFlags::m_guideline = 0;
+    RoundFlags::m_winPshow = RoundFlags::kNoWindowClosed;
+    RoundFlags::m_guideline = RoundFlags::kNoGuide;
     RoundFlags::m_controlBack = false;
     PauseFlags::m_menuflag = false;
-    PauseFlags::m_showcontrl = 0;
-    PauseFlags::m_smallcontrl = 0;
-    MapFlags::m_seasonV = 1;
-    MapFlags::m_wincontrl = 0;
-    MapFlags::m_con = 0;
+    PauseFlags::m_showcontrl = PauseFlags::kHelpNotClosed;
+    PauseFlags::m_smallcontrl = PauseFlags::kNoSeasonChosen;
+    MapFlags::m_seasonV = Seasons::kSeason1;
+    MapFlags::m_wincontrl = MapFlags::kNoRequest;
+    MapFlags::m_con = MapFlags::kFinalNotOpened;
     MapFlags::showExit = false;
     MenuFlags::showExit = false;
-    MenuFlags::m_winShowID = 0;
+    MenuFlags::m_winShowID = MenuFlags::kNoWindow;
 
     // Only the first group and its first level are open.
     std::fill(std::begin(Lv_BigJudge), std::end(Lv_BigJudge), 0);
