@@ -2,8 +2,9 @@
 
 #include "display/NumShowFunction.h"
 #include "helpers/ScaledButton.h"
-#include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
+#include "shared/MapFlags.h"
+#include "shared/Seasons.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -48,19 +49,19 @@ bool SelectLvWin::init(int group) {
     menu->setPosition(0, 0);
     addChild(menu, 1, kReturnMenuTag);
 
-    std::fill(Lv_SmJudge + smallLevelScene::kLevels, Lv_SmJudge + 2 * smallLevelScene::kLevels, 0);
+    std::fill(Lv_SmJudge + Seasons::kLevels, Lv_SmJudge + 2 * Seasons::kLevels, 0);
 
     const int* selected =
-        std::find_if(Lv_BigJudge + smallLevelScene::kGroups,
-                     Lv_BigJudge + 2 * smallLevelScene::kGroups, [](int v) { return v > 0; });
-    if (selected != Lv_BigJudge + 2 * smallLevelScene::kGroups) {
-        m_group = int(selected - (Lv_BigJudge + smallLevelScene::kGroups));
+        std::find_if(Lv_BigJudge + Seasons::kGroups, Lv_BigJudge + 2 * Seasons::kGroups,
+                     [](int v) { return v > 0; });
+    if (selected != Lv_BigJudge + 2 * Seasons::kGroups) {
+        m_group = int(selected - (Lv_BigJudge + Seasons::kGroups));
     } else {
-        m_group = std::clamp(group, 0, smallLevelScene::kGroups - 1);
+        m_group = std::clamp(group, 0, Seasons::kGroups - 1);
     }
     const int n = m_group < 4 ? 4 : 6;
 
-    for (int g = 0; g < smallLevelScene::kGroups; ++g) {
+    for (int g = 0; g < Seasons::kGroups; ++g) {
         char name[32];
         std::snprintf(name, sizeof name, "rankLv%d.png", g);
         engine::RefPtr<engine::Sprite> title = engine::Sprite::create(name);
@@ -96,7 +97,7 @@ void SelectLvWin::exitHandling() {
 }
 
 void SelectLvWin::ReturnLv() {
-    smallLevelScene::m_wincontrl = 2;
+    MapFlags::m_wincontrl = 2;
     exitHandling();
 }
 
@@ -111,10 +112,10 @@ void SelectLvWin::onTouchEnded(engine::Touch& touch) {
         const int level = first + int(m);
         if (!m_buttons[m]->getBoundingBox().containsPoint(p) || Lv_SmJudge[level] <= 0) continue;
         // The round reads the mark while it is built.
-        Lv_SmJudge[smallLevelScene::kLevels + level] = 1;
+        Lv_SmJudge[Seasons::kLevels + level] = 1;
         engine::RefPtr<engine::Scene> round = GameFighting::scene();
         if (!round) {
-            Lv_SmJudge[smallLevelScene::kLevels + level] = 0;
+            Lv_SmJudge[Seasons::kLevels + level] = 0;
             engine::log("the round of level %d could not be built", level + 1);
             return;
         }
