@@ -1,5 +1,7 @@
 #include "round/ToolLogic.h"
 
+#include "round/RoundLook.h"
+
 #include "engine/Director.h"
 
 void ToolLogic::toolLogicTotalFun(TOOL_ENUM tool, QDungDungList& items, int value, Player*, bool,
@@ -21,4 +23,5 @@ void ToolLogic::autoSeparateTool(QDungDungList& items, int) {
     if (target->flicked || target->landed || target->getPositionY() > top - 100) return;
     const float direction = target->wordInfo.checkFlag == 1 ? -1.f : 1.f;
     SeparaterSprite(landed_).spriteMove(target, direction, items, 0);
+    RoundLook::cardAtWork(target);
 }
