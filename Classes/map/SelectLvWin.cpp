@@ -116,7 +116,7 @@ void SelectLvWin::exitHandling() {
 }
 
 void SelectLvWin::ReturnLv() {
-    MapFlags::m_wincontrl = 2;
+    MapFlags::m_wincontrl = MapFlags::kRemoveSelection;
     exitHandling();
 }
 

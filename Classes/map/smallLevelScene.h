@@ -73,7 +73,9 @@ class smallLevelScene : public engine::Layer, public MapFlags {
     engine::MenuItemSprite* secondSeasonButton() const { return m_secondBtn; }
     engine::MenuItemSprite* firstSeasonButton() const { return m_firstBtn; }
     // The name of the season shown, at the top left: season 1's or season 2's.
-    engine::Sprite* seasonTitle(int season) const { return m_seasonTitles[season == 2 ? 1 : 0]; }
+    engine::Sprite* seasonTitle(int season) const {
+        return m_seasonTitles[season == Seasons::kSeason2 ? 1 : 0];
+    }
 
   private:
     void buildScreen();

@@ -97,7 +97,8 @@ bool GameFighting::init() {
 
         // 4. Resume the paused round, or start the level afresh.
         Player* player = Player::getSingletonPtr();
-        const bool resume = player != nullptr && player->isHasGame() && userInfo.screenState == 2 &&
+        const bool resume = player != nullptr && player->isHasGame() &&
+                            userInfo.screenState == UserInfo::kRoundInterrupted &&
                             !PauseInterface::m_menuflag;
         if (!resume || !parsePauseData()) {
             gameInit();
@@ -142,10 +143,10 @@ bool GameFighting::init() {
 
     // 9. Running, restarted when asked, music changing every 50 s.
     gameState = GAME_RUN;
-    if (shitVector.startKind == 2 && layerReady) gameRestart();
+    if (shitVector.startKind == ShitVector::kRestart && layerReady) gameRestart();
     schedule(
         "musicRandom", [this](float dt) { musicRandom(dt); }, 50.f);
-    userInfo.screenState = 1;
+    userInfo.screenState = UserInfo::kRoundRunning;
     return layerReady;
 }
 
@@ -193,7 +194,7 @@ void GameFighting::gameInit() {
     m_controlBack = false;
     m_Ready = false;
     m_winShow = false;
-    m_guideline = 0;
+    m_guideline = kNoGuide;
     autoSortArmed = 1;
     spawnedAgain = false;
     userInfo.combo = 0;
@@ -201,8 +202,8 @@ void GameFighting::gameInit() {
     // 2.
     startGreeting();
     // 3. The guide: first level of season 1 while the second is still locked.
-    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == 1)
-        m_guideline = 1;
+    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == Seasons::kSeason1)
+        m_guideline = kGuideDue;
     // 4.
     const int chosen = chosenLevel();
     if (chosen >= 0) levelIndex = chosen;
@@ -223,7 +224,7 @@ void GameFighting::gameInit() {
 
 void GameFighting::loadLevel() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     ruleRow = ModleFindWord();
     levelWordIds_.clear();
     loggedNoWords_ = false;
@@ -334,22 +335,22 @@ bool GameFighting::nothingOverRound() const {
 
 void GameFighting::pooLanding(float) {
     // 1. The first-round guide.
-    if (m_guideline == 1) {
+    if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
         setGameState(GAME_PAUSE);
-        userInfo.screenState = 2;
+        userInfo.screenState = UserInfo::kRoundInterrupted;
         if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
         setTouchEnabled(false);
-        m_guideline = 2;
+        m_guideline = kGuideShown;
     }
     // 2. A window closed: resume, unless another one still covers the round.
-    if (m_winPshow == 1) {
+    if (m_winPshow == kWindowClosed) {
         if (nothingOverRound()) {
             setGameState(GAME_RUN);
             setTouchEnabled(true);
             if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
         }
-        m_winPshow = 0;
+        m_winPshow = kNoWindowClosed;
     }
     // 3.
     proNumShow_4();
@@ -411,7 +412,7 @@ void GameFighting::lookNewspaper(float) {
 
 ModleFindWordInfo GameFighting::drawWord() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     std::vector<ModleFindWordInfo>& shown = userInfo.shownWords;
     auto wasShown = [&shown](int smallNum) {
         return std::any_of(shown.begin(), shown.end(), [smallNum](const ModleFindWordInfo& w) {
@@ -864,7 +865,7 @@ void GameFighting::modleChange() {
     progressBar->setPercentage(0);
     // 3. Capped against the season being played only: a short table of the
     // other season must not hold this season's progress back.
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr()) {
         const int rows = static_cast<int>(second ? tables->getbWordModleVec1().size()
                                                  : tables->getbWordModleVec().size());

@@ -49,13 +49,13 @@ bool FirstInerface::init() {
             engine::log("存储文件不存在,头次开始加载游戏");
         }
     }
-    m_winShowID = 0;
+    m_winShowID = kNoWindow;
     const bool voice = ButtonSound::voiceOn();
     sound_.backgroundMusic(voice);
     showExit = false;
 
     if (!Layer::init()) return false;
-    userInfo.screenState = 4;
+    userInfo.screenState = UserInfo::kFrontScreens;
     setTouchEnabled(true);
     setKeypadEnabled(true);
     backgroundStart();
@@ -124,12 +124,12 @@ void FirstInerface::cover(engine::RefPtr<engine::Node> window, int windowId) {
 
 void FirstInerface::shopSwitch() {
     ButtonSound::play();
-    cover(MallScene::create(), 2);
+    cover(MallScene::create(), kShopWindow);
 }
 
 void FirstInerface::helpSwitch() {
     ButtonSound::play();
-    cover(HelpWin::create(), 1);
+    cover(HelpWin::create(), kHelpWindow);
 }
 
 void FirstInerface::switchSound() {
@@ -145,7 +145,7 @@ void FirstInerface::switchSound() {
 }
 
 void FirstInerface::contrlMenu(float) {
-    if (m_winShowID != 0) return;
+    if (m_winShowID != kNoWindow) return;
     setTouchEnabled(true);
     if (engine::Menu* menu = buttonMenu()) menu->setEnabled(true);
 }

@@ -57,10 +57,11 @@ void MallScene::returnButton() {
         removeChild(page, true);
     }
     sound_.totalMusic("btn.WAV", ButtonSound::voiceOn());
-    if (userInfo.screenState == 1 || userInfo.screenState == 2) {
-        RoundFlags::m_winPshow = 1;
+    if (userInfo.screenState == UserInfo::kRoundRunning ||
+        userInfo.screenState == UserInfo::kRoundInterrupted) {
+        RoundFlags::m_winPshow = RoundFlags::kWindowClosed;
     } else {
-        MenuFlags::m_winShowID = 0;
+        MenuFlags::m_winShowID = MenuFlags::kNoWindow;
     }
     setVisible(false);
     removeFromParent();

@@ -13,7 +13,6 @@
 
 namespace {
 // Screen state while the round's pause window or guide has been opened.
-constexpr int kInsideRound = 2;
 }  // namespace
 
 engine::RefPtr<HelpWin> HelpWin::create() {
@@ -48,13 +47,14 @@ bool HelpWin::onTouchBegan(engine::Touch&) {
 
 void HelpWin::closeSwitch() {
     if (MenuFlags::showExit) return;
-    if (userInfo.screenState == kInsideRound) {
-        if (RoundFlags::m_guideline == 2) RoundFlags::m_winPshow = 1;
-        PauseFlags::m_showcontrl = 1;
+    if (userInfo.screenState == UserInfo::kRoundInterrupted) {
+        if (RoundFlags::m_guideline == RoundFlags::kGuideShown)
+            RoundFlags::m_winPshow = RoundFlags::kWindowClosed;
+        PauseFlags::m_showcontrl = PauseFlags::kHelpClosed;
         exitHandling();
     } else {
         exitHandling();
-        MenuFlags::m_winShowID = 0;
+        MenuFlags::m_winShowID = MenuFlags::kNoWindow;
     }
 }
 

@@ -59,8 +59,8 @@ bool ResurrectWin::onTouchBegan(engine::Touch&) {
 
 void ResurrectWin::yesButton(MenuItem*) {
     ButtonSound::play();
-    shitVector.startKind = 2;
-    userInfo.screenState = 1;
+    shitVector.startKind = ShitVector::kRestart;
+    userInfo.screenState = UserInfo::kRoundRunning;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 

@@ -27,7 +27,7 @@ constexpr int kPlayed = Seasons::kLevels;  // Lv_SmJudge[kPlayed + i]: level i i
 // A new round with the given start kind, the round running.
 void startRound(int startKind) {
     shitVector.startKind = startKind;
-    userInfo.screenState = 1;
+    userInfo.screenState = UserInfo::kRoundRunning;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
@@ -87,7 +87,7 @@ void SucessWin::NextLv(MenuItem*) {
         Lv_SmJudge[kPlayed + next] = 1;
         Lv_SmJudge[next] = 1;
     }
-    startRound(1);
+    startRound(ShitVector::kNextLevel);
 }
 
 void SucessWin::RestartGame(MenuItem*) {
@@ -99,7 +99,7 @@ void SucessWin::RestartGame(MenuItem*) {
         // Replaying a passed level still unlocks the next one (none after the last).
         if (played + 1 < Seasons::kLevels) Lv_SmJudge[played + 1] = 1;
     }
-    startRound(2);
+    startRound(ShitVector::kRestart);
 }
 
 void SucessWin::ReturnMenu(MenuItem*) {
