@@ -181,8 +181,9 @@ void GameFighting::startGreeting() {
         engine::ScaleBy::create(1.f, 1.1f),
         engine::FadeOut::create(1.f),
         engine::DelayTime::create(1.f),
-        engine::CallFunc::create([shown] {
-            m_Ready = true;
+        engine::CallFunc::create([this, shown] {
+            // The label is the round's child: the round is alive when it ends.
+            if (isCurrentRound()) m_Ready = true;
             shown->setVisible(false);
         }),
     }));
@@ -333,7 +334,15 @@ bool GameFighting::nothingOverRound() const {
     return findTopmostWindow() == nullptr;
 }
 
+bool GameFighting::isCurrentRound() const {
+    const engine::Node* root = this;
+    while (root->getParent() != nullptr) root = root->getParent();
+    const engine::Director& director = engine::Director::getInstance();
+    return director.getRunningScene() == root && director.getNextScene() == nullptr;
+}
+
 void GameFighting::pooLanding(float) {
+    if (!isCurrentRound()) return;
     // 1. The first-round guide.
     if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
@@ -901,7 +910,9 @@ void GameFighting::modleChange() {
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),
         engine::FadeOut::create(1.f),
-        engine::CallFunc::create([] { m_winShow = true; }),
+        engine::CallFunc::create([this] {
+            if (isCurrentRound()) m_winShow = true;
+        }),
     }));
     passedPicture = picture.get();
 }

@@ -186,6 +186,11 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // True when no window is left over the round and the level is not passed:
     // only then may a closing window resume play.
     bool nothingOverRound() const;
+    // True while this is the round being played: its scene runs and no other
+    // scene is on its way to replace it. A replaced round still runs through
+    // the fade's last frames, when the class-wide flags already belong to the
+    // round that follows; it then acts on none of them.
+    bool isCurrentRound() const;
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();
