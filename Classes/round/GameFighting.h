@@ -177,9 +177,6 @@ class GameFighting : public engine::Layer, public RoundFlags {
 
   private:
     static bool soundOn();
-    // Adds a picture of the screen at its place; answers it.
-    engine::Sprite* place(const engine::RefPtr<engine::Sprite>& sprite, const engine::Point& at,
-                          int z, bool visible = true);
     void startGreeting();
     // ruleRow, the keyword and the words of the level the round draws from.
     void loadLevel();
