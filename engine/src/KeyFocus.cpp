@@ -93,7 +93,9 @@ Node* nearest(const Node* from, const std::vector<Node*>& targets, float dx, flo
         const Point d = centre(*t) - origin;
         const float along = d.x * dx + d.y * dy;
         const float across = std::fabs(d.x * dy - d.y * dx);
-        if (along <= 1.f) continue;
+        // Within about 60 degrees of the way: a button a little higher on
+        // the right is to the right, not above.
+        if (along <= 1.f || 2.f * along < across) continue;
         const float score = along + 2.f * across;
         if (best == nullptr || score < bestScore) {
             best = t;

@@ -788,8 +788,10 @@ std::string runOptionsHelp(const std::string& program) {
            "  --help            this text\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
            "In the window the left mouse button is the finger; Esc or Backspace is the back "
-           "key; the arrows, letters, space and Enter are keys the game may take; F11 toggles full "
-           "screen.\n";
+           "key; the arrows, letters, space and Enter are keys the game may take; outside a "
+           "round the arrows and Tab move the ring between buttons and Enter or Space presses; "
+           "M presses the sound button; F11 or Alt+Enter toggles full screen; Ctrl+Q quits. A "
+           "game controller: d-pad or left stick, A presses, B is back, Start pauses.\n";
 }
 
 namespace {
