@@ -93,6 +93,17 @@ bool SelectLvWin::init(int group) {
         m_buttons[std::size_t(m)]->setFocusStart(true);
         break;
     }
+    // The next level to play (the highest one open) wears a ring round its badge, so it
+    // stands out from the ones already passed. The badge is centred 14 left of and 14.5
+    // below the button's centre.
+    int next = smallLevelScene::kLevels - 1;
+    while (next > 0 && Lv_SmJudge[next] <= 0) --next;
+    if (next >= first && next < first + n) {
+        engine::RefPtr<engine::Sprite> ring = engine::Sprite::create("levelNext.png");
+        ring->setPosition(places[next - first].x - 14, places[next - first].y - 14.5f);
+        addChild(ring, 0);
+        m_nextRing = ring.get();
+    }
     return true;
 }
 

@@ -4,8 +4,10 @@
 #include "display/NumShowFunction.h"
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
+#include "display/WordTile.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
+#include "round/RoundLook.h"
 #include "round/SeparaterSprite.h"
 #include "round/ShitVector.h"
 #include "round/TouchPoint.h"
@@ -132,6 +134,8 @@ bool GameFighting::init() {
                 backgroundSprite, "num_27.png", 27, 35, '0',
                 engine::Point(backgroundSprite->getContentSize().width / 2 + 180, 10), 1);
         }
+        addChild(RoundLook::create(smallLevelScene::m_seasonV, levelIndex), RoundLook::kZ,
+                 RoundLook::kTag);
     }
 
     // 9. Running, restarted when asked, music changing every 50 s.
@@ -161,6 +165,7 @@ void GameFighting::startGreeting() {
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
         "Ready Go!", "Arial", 80, engine::Size(), engine::TextHAlign::Center,
         engine::TextVAlign::Top, engine::Color3B{225, 10, 113});
+    if (label) label->setOutline(kGreetingOutline, engine::Color3B{255, 255, 255});
     if (!label) {
         // Without a font there is nothing to wait for.
         m_Ready = true;
@@ -173,8 +178,9 @@ void GameFighting::startGreeting() {
         engine::ScaleBy::create(1.f, 1.1f),
         engine::FadeOut::create(1.f),
         engine::DelayTime::create(1.f),
-        engine::CallFunc::create([shown] {
-            m_Ready = true;
+        engine::CallFunc::create([this, shown] {
+            // The label is the round's child: the round is alive when it ends.
+            if (isCurrentRound()) m_Ready = true;
             shown->setVisible(false);
         }),
     }));
@@ -325,7 +331,15 @@ bool GameFighting::nothingOverRound() const {
     return findTopmostWindow() == nullptr;
 }
 
+bool GameFighting::isCurrentRound() const {
+    const engine::Node* root = this;
+    while (root->getParent() != nullptr) root = root->getParent();
+    const engine::Director& director = engine::Director::getInstance();
+    return director.getRunningScene() == root && director.getNextScene() == nullptr;
+}
+
 void GameFighting::pooLanding(float) {
+    if (!isCurrentRound()) return;
     // 1. The first-round guide.
     if (m_guideline == 1) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
@@ -371,7 +385,9 @@ void GameFighting::pooLanding(float) {
     collisionAndStop();
     gameOverFun(fallingItems);
     bloodShow(healthLights);
-    modleChange();
+    // A frame that lost the round passes no level, even when the twentieth
+    // sort was counted at the end of the frame before: one ending a frame.
+    if (aliveFlag) modleChange();
     theShitDown();
     toolEffectTime();
     combShow();
@@ -454,8 +470,10 @@ void GameFighting::shitFallWithWord() {
 void GameFighting::attachWordLabel(QDungDung* item) {
     TTFshow::createTTFShow(item, item->wordInfo.details);
     for (const engine::RefPtr<engine::Node>& child : item->getChildren())
-        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get()))
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) {
             label->setOutline(kLabelOutline);
+            WordTile::addTo(*label);
+        }
 }
 
 void GameFighting::hitFigure(QDungDung* item) {
@@ -861,11 +879,14 @@ void GameFighting::modleChange() {
                                                  : tables->getbWordModleVec().size());
         if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
     }
-    // 4.
+    // 4. The last level of the season stores 40, one past the last index: the
+    // map reads that as the season complete and unlocks no more than 39.
     const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const int reached =
+        chosenLevel() == smallLevelScene::kLevels - 1 ? smallLevelScene::kLevels : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey(key, 0) < levelIndex) {
-        settings.setIntegerForKey(key, levelIndex);
+    if (settings.getIntegerForKey(key, 0) < reached) {
+        settings.setIntegerForKey(key, reached);
         settings.flush();
     }
     // 5.
@@ -889,7 +910,9 @@ void GameFighting::modleChange() {
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),
         engine::FadeOut::create(1.f),
-        engine::CallFunc::create([] { m_winShow = true; }),
+        engine::CallFunc::create([this] {
+            if (isCurrentRound()) m_winShow = true;
+        }),
     }));
     passedPicture = picture.get();
 }

@@ -42,6 +42,9 @@ class GameFighting : public engine::Layer {
     // The dark ring around the words and the keyword, in design units, so
     // they stay readable where they cross each other or the pictures.
     static constexpr float kLabelOutline = 3.f;
+    // The white ring around "Ready Go!", so its colour reads on the dark
+    // background (4.7:1 against the ring, where the background gives 2.7:1).
+    static constexpr float kGreetingOutline = 4.f;
 
     // A new scene holding one new GameFighting layer, or null when its set-up fails.
     static engine::RefPtr<engine::Scene> scene();
@@ -170,8 +173,8 @@ class GameFighting : public engine::Layer {
     engine::Sprite* passedPicture = nullptr;  // "win_1.png" or "win_2.png" once passed
     bool levelPassed = false;
 
-    // The word's label, outlined, centred on the item: the only way a word is
-    // labelled, so its picture test sees what the player sees.
+    // The word's label, outlined and on its tile, centred on the item: the only
+    // way a word is labelled, so its picture test sees what the player sees.
     static void attachWordLabel(QDungDung* item);
 
   private:
@@ -185,6 +188,11 @@ class GameFighting : public engine::Layer {
     // True when no window is left over the round and the level is not passed:
     // only then may a closing window resume play.
     bool nothingOverRound() const;
+    // True while this is the round being played: its scene runs and no other
+    // scene is on its way to replace it. A replaced round still runs through
+    // the fade's last frames, when the class-wide flags already belong to the
+    // round that follows; it then acts on none of them.
+    bool isCurrentRound() const;
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();

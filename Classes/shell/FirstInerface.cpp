@@ -135,7 +135,10 @@ void FirstInerface::switchSound() {
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_->getSelectedIndex() == kSoundOnItem;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();
-    if (player != nullptr) player->setVoiceStat(on);
+    if (player != nullptr) {
+        player->setVoiceStat(on);
+        player->saveData();  // a crash must not undo the switch
+    }
     sound_.backgroundMusic(on);
     sound_.totalMusic("btn.WAV", on);
 }

@@ -9,6 +9,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/ScaledButton.h"
 #include "windows/HelpWin.h"
+#include "windows/ScreenDim.h"
 #include "windows/WindowKit.h"
 
 #include "engine/AudioEngine.h"
@@ -48,6 +49,8 @@ bool PauseInterface::init() {
 void PauseInterface::InterfacePause() {
     const engine::Size win = engine::Director::getInstance().getWinSize();
 
+    // The round dims under the panel, as it does under the other windows.
+    if (RefPtr<Sprite> dim = ScreenDim::create()) addChild(dim, 0);
     RefPtr<Sprite> background = Sprite::create("pauseBg.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 0);
@@ -134,7 +137,10 @@ void PauseInterface::pauseSoundButton(MenuItem*) {
     Player* player = Player::getSingletonPtr();
     const bool on = soundToggle_ && soundToggle_->getSelectedIndex() == 0;
     if (on) engine::AudioEngine::getInstance().rewindBackgroundMusic();
-    if (player != nullptr) player->setVoiceStat(on);
+    if (player != nullptr) {
+        player->setVoiceStat(on);
+        player->saveData();  // a crash must not undo the switch
+    }
     sound_.gameMusicSound(on);
 }
 

@@ -132,10 +132,14 @@ TEST_F(RunApplicationTest, HeadlessScriptFileGivesItsResult) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("line 2: expected scene Nothing"),
               std::string::npos);
 
-    o.script = (tempDir() / "absent.txt").string();
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::runApplication(app, o), 2);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("absent.txt"), std::string::npos);
+    // A missing file and a folder are both refused before launch.
+    for (const std::string& script : {(tempDir() / "absent.txt").string(), tempDir().string()}) {
+        o.script = script;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::runApplication(app, o), 2) << script;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot read script " + script),
+                  std::string::npos);
+    }
     EXPECT_EQ(launches, 2) << "no launch without a script to run";
 
     app.onLaunch = [] { return false; };

@@ -21,6 +21,7 @@ struct RunOptions {
     std::int64_t wallClock = 0;     // --clock EPOCH: the wall clock's first second
     bool verbose = false;           // --verbose / -v: debug log lines on stderr too
     bool help = false;              // --help / -h
+    bool version = false;           // --version (no short form: -v is --verbose)
     std::string title;              // the window title; the program's name by default
     std::string icon = "icon.png";  // the window icon, a resource; none when absent
     // One run per data folder: prepareRun takes the folder's lock and fails

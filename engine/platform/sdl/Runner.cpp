@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Application.h"
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -455,6 +456,9 @@ class WindowLoop {
                         break;
                 }
                 break;
+            case SDL_AUDIODEVICEADDED:
+                if (e.adevice.iscapture == 0) AudioEngine::getInstance().deviceAdded();
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 openController(e.cdevice.which);
                 break;
@@ -699,8 +703,10 @@ int runHeadless(Application& app, const RunOptions& options) {
     std::ifstream file;
     const bool fromStdin = options.script.empty() || options.script == "-";
     if (!fromStdin) {
-        file.open(options.script);
-        if (!file) {
+        // A folder opens as a file on Linux and reads as empty.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.script, ec)) file.open(options.script);
+        if (!file.is_open()) {
             std::fprintf(stderr, "cannot read script %s\n", options.script.c_str());
             return 2;
         }
@@ -733,6 +739,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version" && !hasValue) {
+            options.version = true;
         } else if (arg == "--headless" && !hasValue) {
             options.headless = true;
         } else if ((arg == "--verbose" || arg == "-v") && !hasValue) {
@@ -784,8 +792,9 @@ std::string runOptionsHelp(const std::string& program) {
            "  --clock EPOCH     start the wall clock at EPOCH (repeatable scripted runs)\n"
            "  --headless        run offscreen, reading a script from stdin\n"
            "  --script FILE     run offscreen, reading the script FILE (- for stdin)\n"
-           "  --verbose         show the debug log too, not only warnings and errors\n"
-           "  --help            this text\n"
+           "  --verbose, -v     show the debug log too, not only warnings and errors\n"
+           "  --help, -h        this text\n"
+           "  --version         the game's version\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
            "In the window the left mouse button is the finger; Esc or Backspace is the back "
            "key; the arrows, letters, space and Enter are keys the game may take; outside a "
