@@ -162,7 +162,7 @@ void writeWindowPlace(const std::string& path, const WindowPlace& p) {
     const std::string bytes = text.str();
     std::string error;
     if (!replaceFile(path, bytes.data(), bytes.size(), &error))
-        reportSaveFailure("the window's size and place", error);
+        reportSaveFailure("the window's size and place", path, error);
 }
 
 // The remembered size when it still fits a screen, and the place when the
@@ -796,11 +796,11 @@ std::string runOptionsHelp(const std::string& program) {
            "  --help, -h        this text\n"
            "  --version         the game's version\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
-           "In the window the left mouse button is the finger; Esc or Backspace is the back "
-           "key; the arrows, letters, space and Enter are keys the game may take; outside a "
-           "round the arrows and Tab move the ring between buttons and Enter or Space presses; "
-           "M presses the sound button; F11 or Alt+Enter toggles full screen; Ctrl+Q quits. A "
-           "game controller: d-pad or left stick, A presses, B is back, Start pauses.\n";
+           "In the window: the left mouse button is the finger; Esc or Backspace is the back\n"
+           "key; F11 or Alt+Enter toggles full screen; Ctrl+Q quits. Outside a round the\n"
+           "arrows and Tab (Shift+Tab back) move the ring between the buttons, Enter or\n"
+           "Space presses the one in it, and M the sound button. A game controller: the\n"
+           "d-pad or the left stick as the arrows, A presses, B is back, Start pauses.\n";
 }
 
 namespace {
