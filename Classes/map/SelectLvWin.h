@@ -2,7 +2,7 @@
 // The level selection window: the levels of one group as round buttons, over
 // the level map at z 1000 (tag 444). A tap on an unlocked level marks it in
 // Lv_SmJudge[40..79] and starts a round; the return button asks the map to
-// remove the window (smallLevelScene::m_wincontrl 2).
+// remove the window (smallLevelScene::m_wincontrl, MapFlags::kRemoveSelection).
 
 #include "engine/LabelAtlas.h"
 #include "engine/Layer.h"

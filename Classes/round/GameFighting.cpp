@@ -5,16 +5,18 @@
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
 #include "display/WordTile.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/RoundLook.h"
 #include "round/SeparaterSprite.h"
-#include "round/ShitVector.h"
 #include "round/TouchPoint.h"
-#include "round/UserInfo.h"
-#include "round/UserToolInfo.h"
-#include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
+#include "shared/ButtonSound.h"
+#include "shared/Seasons.h"
+#include "shared/SettingsKeys.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
+#include "shared/UserToolInfo.h"
 #include "shop/MallScene.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
@@ -40,14 +42,14 @@
 
 namespace {
 
-engine::Size visibleSize() {
-    return engine::Director::getInstance().getVisibleSize();
+// Where a word's flight ends: the round's judgement.
+void judgeLanded(QDungDung* item) {
+    GameFighting::userSeparateJudge(item, 0);
+    RoundLook::judged(item);
 }
 
-bool isLastOfGroup(int level) {
-    static const int kLastLevels[] = {3, 7, 11, 15, 21, 27, 33, 39};
-    return std::find(std::begin(kLastLevels), std::end(kLastLevels), level) !=
-           std::end(kLastLevels);
+engine::Size visibleSize() {
+    return engine::Director::getInstance().getVisibleSize();
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ bool GameFighting::init() {
 
         // 4. Resume the paused round, or start the level afresh.
         Player* player = Player::getSingletonPtr();
-        const bool resume = player != nullptr && player->isHasGame() && userInfo.screenState == 2 &&
+        const bool resume = player != nullptr && player->isHasGame() &&
+                            userInfo.screenState == UserInfo::kRoundInterrupted &&
                             !PauseInterface::m_menuflag;
         if (!resume || !parsePauseData()) {
             gameInit();
@@ -140,10 +143,10 @@ bool GameFighting::init() {
 
     // 9. Running, restarted when asked, music changing every 50 s.
     gameState = GAME_RUN;
-    if (shitVector.startKind == 2 && layerReady) gameRestart();
+    if (shitVector.startKind == ShitVector::kRestart && layerReady) gameRestart();
     schedule(
         "musicRandom", [this](float dt) { musicRandom(dt); }, 50.f);
-    userInfo.screenState = 1;
+    userInfo.screenState = UserInfo::kRoundRunning;
     return layerReady;
 }
 
@@ -192,7 +195,7 @@ void GameFighting::gameInit() {
     m_controlBack = false;
     m_Ready = false;
     m_winShow = false;
-    m_guideline = 0;
+    m_guideline = kNoGuide;
     autoSortArmed = 1;
     spawnedAgain = false;
     userInfo.combo = 0;
@@ -200,8 +203,8 @@ void GameFighting::gameInit() {
     // 2.
     startGreeting();
     // 3. The guide: first level of season 1 while the second is still locked.
-    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == 1)
-        m_guideline = 1;
+    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == Seasons::kSeason1)
+        m_guideline = kGuideDue;
     // 4.
     const int chosen = chosenLevel();
     if (chosen >= 0) levelIndex = chosen;
@@ -222,7 +225,7 @@ void GameFighting::gameInit() {
 
 void GameFighting::loadLevel() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     ruleRow = ModleFindWord();
     levelWordIds_.clear();
     loggedNoWords_ = false;
@@ -341,22 +344,22 @@ bool GameFighting::isCurrentRound() const {
 void GameFighting::pooLanding(float) {
     if (!isCurrentRound()) return;
     // 1. The first-round guide.
-    if (m_guideline == 1) {
+    if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
         setGameState(GAME_PAUSE);
-        userInfo.screenState = 2;
+        userInfo.screenState = UserInfo::kRoundInterrupted;
         if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
         setTouchEnabled(false);
-        m_guideline = 2;
+        m_guideline = kGuideShown;
     }
     // 2. A window closed: resume, unless another one still covers the round.
-    if (m_winPshow == 1) {
+    if (m_winPshow == kWindowClosed) {
         if (nothingOverRound()) {
             setGameState(GAME_RUN);
             setTouchEnabled(true);
             if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
         }
-        m_winPshow = 0;
+        m_winPshow = kNoWindowClosed;
     }
     // 3.
     proNumShow_4();
@@ -418,7 +421,7 @@ void GameFighting::lookNewspaper(float) {
 
 ModleFindWordInfo GameFighting::drawWord() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     std::vector<ModleFindWordInfo>& shown = userInfo.shownWords;
     auto wasShown = [&shown](int smallNum) {
         return std::any_of(shown.begin(), shown.end(), [smallNum](const ModleFindWordInfo& w) {
@@ -576,7 +579,7 @@ void GameFighting::flick(QDungDung* item, const engine::Point& down, const engin
     const float direction = dx > 0 ? 1.f : -1.f;
 
     item->flicked = true;
-    SeparaterSprite().spriteMove(item, direction, fallingItems, offset);
+    SeparaterSprite(judgeLanded).spriteMove(item, direction, fallingItems, offset);
 }
 
 bool GameFighting::takesTouches() const {
@@ -756,7 +759,7 @@ void GameFighting::toolEffectTime() {
 
 void GameFighting::openTool(TOOL_ENUM tool, QDungDungList& items, int value, Player* player,
                             bool flag, PauseData& data) {
-    ToolLogic().toolLogicTotalFun(tool, items, value, player, flag, data);
+    ToolLogic(judgeLanded).toolLogicTotalFun(tool, items, value, player, flag, data);
 }
 
 void GameFighting::proNumShow_4() {
@@ -855,14 +858,12 @@ void GameFighting::gameRestart() {
 // ---------------------------------------------------------------- levels
 
 int GameFighting::chosenLevel() {
-    for (int i = 0; i < 40; ++i)
-        if (Lv_SmJudge[40 + i] == 1) return i;
-    return -1;
+    return Seasons::playedLevel();
 }
 
 bool GameFighting::JudgeBigLv() {
     const int level = chosenLevel();
-    return isLastOfGroup(level < 0 ? 0 : level);
+    return Seasons::isLastOfGroup(level < 0 ? 0 : level);
 }
 
 void GameFighting::modleChange() {
@@ -873,7 +874,7 @@ void GameFighting::modleChange() {
     progressBar->setPercentage(0);
     // 3. Capped against the season being played only: a short table of the
     // other season must not hold this season's progress back.
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr()) {
         const int rows = static_cast<int>(second ? tables->getbWordModleVec1().size()
                                                  : tables->getbWordModleVec().size());
@@ -881,9 +882,8 @@ void GameFighting::modleChange() {
     }
     // 4. The last level of the season stores 40, one past the last index: the
     // map reads that as the season complete and unlocks no more than 39.
-    const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
-    const int reached =
-        chosenLevel() == smallLevelScene::kLevels - 1 ? smallLevelScene::kLevels : levelIndex;
+    const char* key = SettingsKeys::reachedLevel(smallLevelScene::m_seasonV);
+    const int reached = chosenLevel() == Seasons::kLastLevel ? Seasons::kComplete : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (settings.getIntegerForKey(key, 0) < reached) {
         settings.setIntegerForKey(key, reached);
@@ -896,7 +896,7 @@ void GameFighting::modleChange() {
     setTouchEnabled(false);
     levelPassed = true;
     // 6 and 7.
-    if (chosenLevel() == 39) {
+    if (chosenLevel() == Seasons::kLastLevel) {
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
         setTouchEnabled(false);
         return;
@@ -975,7 +975,7 @@ bool GameFighting::parsePauseData() {
     if (!read) return false;
     if (record.itemCount < 0 || record.itemCount > PauseData::kMaxItems ||
         userInfo.savedWords.size() < static_cast<std::size_t>(record.itemCount) ||
-        record.levelIndex < 0 || record.levelIndex > 39) {
+        record.levelIndex < 0 || record.levelIndex > Seasons::kLastLevel) {
         engine::log(
             "the paused round cannot be resumed (level %d, %d items, %zu words): it starts "
             "afresh",

@@ -262,7 +262,7 @@ TEST_F(KeyFocusTest, MPressesTheSoundToggleOnTheScreen) {
         stop();
         std::filesystem::remove_all(saveDir());
         engine::UserDefault::getInstance().reset();
-        resetRoundRecords();
+        ProcessRecords::reset();
         launchWith(0);
         if (HasFatalFailure()) return;
         c.open();

@@ -106,7 +106,7 @@ class WindowStack : public flow::RoundTest {
         std::filesystem::remove_all(saveDir());
         std::filesystem::create_directories(saveDir());
         engine::UserDefault::getInstance().reset();
-        resetRoundRecords();
+        ProcessRecords::reset();
         resetFlags();
         setSetting("WordModleMaxLv", season1);
         setSetting("WordModleMaxLv1", season2);

@@ -1,4 +1,4 @@
-#include "shell/ScaledButton.h"
+#include "helpers/ScaledButton.h"
 
 #include "engine/Sprite.h"
 

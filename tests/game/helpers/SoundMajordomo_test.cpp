@@ -1,7 +1,7 @@
 // The sound manager: what it asks of the audio engine for each switch, and
 // the round's track draw (one lrand48 per draw, never a fourth track).
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/AudioEngine.h"
 
