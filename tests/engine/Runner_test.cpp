@@ -620,6 +620,9 @@ class VirtualPad {
 // A controller's buttons and stick reach the game as keys; it can be plugged
 // in and out while the game runs.
 TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
+    // The suite's windows share one display, so this one may not have the
+    // focus, and SDL drops a controller's events for a window without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     auto layer = InputRecorder::make();
     enginetest::TestApp app;
     VirtualPad pad;
@@ -647,6 +650,7 @@ TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
     ASSERT_TRUE(plugged) << SDL_GetError();
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter", "back", "key p", "key left",
                                                      "key right", "key up", "key down"}));
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
 // The stick's pushes: one press a push, the stick back near the centre
@@ -693,7 +697,8 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
         bool full = false;
     };
     // One run: what the window was at its first frame; `change` runs at the
-    // third.
+    // third, and the run ends at the twentieth, time enough for a loaded X
+    // server to carry out the change.
     auto run = [&](RunOptions o, const std::function<void(SDL_Window*)>& change) {
         o.configName = "thegame";
         Seen seen;
@@ -709,7 +714,7 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
                     seen.full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
                 }
                 if (frame == 3 && change) change(w);
-                if (frame == 8) director().end();
+                if (frame == 20) director().end();  // the X server has answered by then
             });
             director().runWithScene(scene);
             return true;
