@@ -50,13 +50,13 @@ bool SelectLvWin::init(int group) {
     menu->setPosition(0, 0);
     addChild(menu, 1, kReturnMenuTag);
 
-    std::fill(Lv_SmJudge + smallLevelScene::kLevels, Lv_SmJudge + 2 * smallLevelScene::kLevels, 0);
+    std::fill_n(Lv_SmJudge + smallLevelScene::kLevels, smallLevelScene::kLevels, 0);
 
-    const int* selected =
-        std::find_if(Lv_BigJudge + smallLevelScene::kGroups,
-                     Lv_BigJudge + 2 * smallLevelScene::kGroups, [](int v) { return v > 0; });
-    if (selected != Lv_BigJudge + 2 * smallLevelScene::kGroups) {
-        m_group = int(selected - (Lv_BigJudge + smallLevelScene::kGroups));
+    const int* selectedMarks = Lv_BigJudge + smallLevelScene::kGroups;
+    const int* selectedEnd = selectedMarks + smallLevelScene::kGroups;
+    const int* selected = std::find_if(selectedMarks, selectedEnd, [](int v) { return v > 0; });
+    if (selected != selectedEnd) {
+        m_group = int(selected - selectedMarks);
     } else {
         m_group = std::clamp(group, 0, smallLevelScene::kGroups - 1);
     }

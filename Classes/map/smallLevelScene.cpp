@@ -67,7 +67,7 @@ bool smallLevelScene::init() {
 
     buildScreen();
 
-    std::fill(Lv_BigJudge + kGroups, Lv_BigJudge + 2 * kGroups, 0);
+    std::fill_n(Lv_BigJudge + kGroups, kGroups, 0);
     m_seasonV = PauseInterface::m_smallcontrl == 2 ? 2 : 1;
 
     SeasonSpriteInit();

@@ -126,7 +126,9 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth,
         std::size_t wordEnd = para.find(' ', i);
         if (wordEnd == std::string::npos) wordEnd = para.size();
         std::string word = para.substr(i, wordEnd - i);
-        std::string attempt = line.empty() ? word : line + " " + word;
+        std::string attempt = line;
+        if (!attempt.empty()) attempt += ' ';
+        attempt += word;
         if (textWidth(font, attempt) <= maxWidth) {
             line = attempt;
         } else {
