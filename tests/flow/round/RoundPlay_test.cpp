@@ -266,7 +266,8 @@ TEST_F(RoundPlay, ThreeWrongSortsLightTheLampsInTurnAndLoseTheRound) {
     ASSERT_NE(word, nullptr);
     swipe(word, other(correctSide(word)));
     clearAudio();
-    while (userInfo.health > 0) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health <= 0; }))
+        << "the last light never went out";
     // The frame step right after the judgement opens the lost window.
     ResurrectWin* lost = childOfRound<ResurrectWin>();
     ASSERT_NE(lost, nullptr);
@@ -295,7 +296,7 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
     ASSERT_EQ(userInfo.combo, 1u);
     clearAudio();
     const std::uint64_t score = userInfo.score;
-    while (userInfo.health == 3) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health != 3; })) << "no word cost a light";
     EXPECT_EQ(userInfo.health, 2);
     EXPECT_EQ(userInfo.combo, 0u);
     EXPECT_EQ(userInfo.score, score);
@@ -313,7 +314,7 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
 
     userInfo.health = 1;
     clearAudio();
-    while (userInfo.health == 1) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health != 1; })) << "no word cost the last light";
     EXPECT_NE(childOfRound<ResurrectWin>(), nullptr);
     EXPECT_TRUE(effectPlayed("gameOver.wav"));
 }
@@ -324,7 +325,7 @@ TEST_F(RoundPlay, AFlyingWordNeverHitsTheFigure) {
     QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
     // Let it come down close to the figure, then send it across it.
-    while (word->getPositionY() > 420) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 420; })) << "the word stopped";
     swipe(word, correctSide(word));
     frames(20);
     EXPECT_EQ(userInfo.health, 3);
@@ -363,7 +364,7 @@ TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
     waitForGreeting();
     engine::RefPtr<QDungDung> word = waitForWord();  // held: judged, it leaves the round
     ASSERT_NE(word, nullptr);
-    while (word->getPositionY() > 520) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 520; })) << "the word stopped";
     const engine::Point from = word->getPosition();
     // Far below the bottom edge: the rise is clamped so the first leg ends at y 350.
     game().down(from);
@@ -437,9 +438,9 @@ TEST_F(RoundPlay, AWordThatHitTheFigureWhileGrabbedCannotBeFlicked) {
     waitForGreeting();
     QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
-    while (word->getPositionY() > 380) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 380; })) << "the word stopped";
     game().down(word->getPosition());
-    while (!word->landed) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->landed; })) << "the word never landed";
     game().up(word->getPosition() + engine::Point(200, 0));
     EXPECT_FALSE(word->flicked);
     EXPECT_EQ(userInfo.health, 2);
