@@ -24,9 +24,6 @@ constexpr float kBigLightY[smallLevelScene::kGroups] = {52, 192, 343, 470, 577, 
 constexpr float kSmallLightDx[smallLevelScene::kGroups] = {0, -3, 0, 0, 0, 0, 0, -2};
 constexpr float kSmallLightDy[smallLevelScene::kGroups] = {-6, 4, -2, 3, 3, 3, -4, 40};
 
-// A season is complete once its last level (39) is reached.
-constexpr int kSeasonComplete = 38;
-
 std::string numbered(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
@@ -54,6 +51,14 @@ engine::RefPtr<engine::Scene> smallLevelScene::scene() {
 int smallLevelScene::readReachedLevel(const char* key) {
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     return std::clamp(stored, 0, kLevels - 1);
+}
+
+bool smallLevelScene::seasonComplete(int season) {
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    const int second = settings.getIntegerForKey("WordModleMaxLv1", 0);
+    if (season == 2) return second >= kLevels;
+    const int first = settings.getIntegerForKey("WordModleMaxLv", 0);
+    return first >= kLevels || (first == kLevels - 1 && second > 0);
 }
 
 bool smallLevelScene::init() {
@@ -96,13 +101,21 @@ void smallLevelScene::buildScreen() {
     for (int g = 0; g < kGroups; ++g)
         m_figures[g] = addPicture(this, numbered("man_0%d.png", g + 1),
                                   engine::Point(W / 2, kFigureY[g]), 100);
-    for (int g = 0; g < kGroups; ++g)
+    for (int g = 0; g < kGroups; ++g) {
         m_bigLights[g] = addPicture(this, numbered("biglight_on_0%d.png", g + 1),
                                     engine::Point(W / 2 - 2, kBigLightY[g]), 0);
+        m_bigLights[g]->setFocusTarget(true);  // the keyboard presses a lit floor by a tap
+    }
+    // The trophies share one box; the first is shown whenever any is.
+    m_trophies[0]->setFocusTarget(true);
     for (int g = 0; g < kGroups; ++g)
         m_smallLights[g] = addPicture(
             this, numbered("light_on_0%d.png", g + 1),
             engine::Point(W / 2 + kSmallLightDx[g], kBigLightY[g] + kSmallLightDy[g]), 0);
+    // The season shown, named at the top left, 24 clear of the edges.
+    for (int n = 0; n < 2; ++n)
+        m_seasonTitles[n] =
+            addPicture(this, numbered("seasonTitle%d.png", n + 1), engine::Point(112, H - 50), 0);
 }
 
 void smallLevelScene::onEnter() {
@@ -119,7 +132,8 @@ int smallLevelScene::JudgeLV() {
     const char* key = m_seasonV == 2 ? "WordModleMaxLv1" : "WordModleMaxLv";
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     const int a = readReachedLevel(key);
-    if (a != stored) engine::log("%s holds %d, read as %d", key, stored, a);
+    // 40 is what passing the last level stores; only other values are damage.
+    if (stored < 0 || stored > kLevels) engine::log("%s holds %d, read as %d", key, stored, a);
 
     for (int i = 0; i < kLevels; ++i) {
         Lv_SmJudge[i] = i <= a ? 1 : 0;
@@ -138,14 +152,18 @@ void smallLevelScene::PicShow() {
         m_smallLights[g]->setVisible(lit);
         m_bigLights[g]->setVisible(lit);
         m_figures[g]->setVisible(false);
+        m_bigLights[g]->setFocusStart(false);
         if (lit) highest = g;
     }
+    if (highest >= 0) m_bigLights[highest]->setFocusStart(true);
     if (highest >= 0) m_figures[highest]->setVisible(true);
+    m_seasonTitles[0]->setVisible(m_seasonV != 2);
+    m_seasonTitles[1]->setVisible(m_seasonV == 2);
 }
 
 void smallLevelScene::SeasonSpriteInit() {
     removeChildByTag(kSeasonMenuTag);
-    const bool seasonOneDone = readReachedLevel("WordModleMaxLv") > kSeasonComplete;
+    const bool seasonOneDone = seasonComplete(1);
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     engine::RefPtr<engine::MenuItemSprite> second =
@@ -177,7 +195,7 @@ void smallLevelScene::FirstSeason() {
 }
 
 void smallLevelScene::SecondSeason() {
-    if (readReachedLevel("WordModleMaxLv") > kSeasonComplete) {
+    if (seasonComplete(1)) {
         m_firstBtn->setVisible(true);
         m_secondBtn->setVisible(false);
         m_seasonV = 2;
@@ -189,6 +207,7 @@ void smallLevelScene::SecondSeason() {
     engine::Sprite* notice =
         addPicture(this, "second_no.png", engine::Point(win.width / 2, win.height / 2), 100000);
     notice->setTag(kNoticeTag);
+    notice->setWindow(true);  // over the map, only its close answers
     const engine::Size size = notice->getContentSize();
     engine::RefPtr<engine::MenuItemSprite> close = engine::MenuItemSprite::create(
         engine::Sprite::create("close.png"), engine::Sprite::create("close.png"),
@@ -222,6 +241,7 @@ void smallLevelScene::RestartBegin() {
 void smallLevelScene::WinShow(float) {
     if (m_wincontrl == 2) {
         removeChildByTag(kSelectWinTag);
+        PicShow();  // the group tap hid the figure; it stands on its floor again
     } else if (m_wincontrl == 3) {
         removeChildByTag(kFinalWinTag);
     } else {
@@ -244,9 +264,7 @@ void smallLevelScene::onTouchEnded(engine::Touch& touch) {
     for (int g = 0; g < kGroups; ++g) {
         if (!m_trophies[g]->getBoundingBox().containsPoint(p) || getChildByTag(kFinalWinTag))
             continue;
-        const int a = readReachedLevel("WordModleMaxLv");
-        const int b = readReachedLevel("WordModleMaxLv1");
-        if ((a > kSeasonComplete && m_seasonV != 2) || b > kSeasonComplete) {
+        if ((seasonComplete(1) && m_seasonV != 2) || seasonComplete(2)) {
             engine::RefPtr<FinalWin> win = FinalWin::create();
             if (!win) continue;
             setMenusEnabled(false);

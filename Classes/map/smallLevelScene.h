@@ -59,8 +59,14 @@ class smallLevelScene : public engine::Layer {
 
     // The reached level stored under `key`, read as the nearest value in
     // 0..39: a damaged value must neither lock every level nor unlock more
-    // levels than the season has.
+    // levels than the season has. Passing a season's last level stores 40,
+    // which unlocks no more than 39 does.
     static int readReachedLevel(const char* key);
+    // Whether the 40th level of season 1 or 2 has been passed: the stored
+    // value itself, unclamped, is 40 or more. Season 1 also counts as complete
+    // at 39 once a season-2 level is passed: an earlier build stored 39 for the
+    // last level and let such a player into season 2 already.
+    static bool seasonComplete(int season);
 
     engine::Sprite* trophy(int g) const { return m_trophies[g]; }
     engine::Sprite* figure(int g) const { return m_figures[g]; }
@@ -68,6 +74,8 @@ class smallLevelScene : public engine::Layer {
     engine::Sprite* smallLight(int g) const { return m_smallLights[g]; }
     engine::MenuItemSprite* secondSeasonButton() const { return m_secondBtn; }
     engine::MenuItemSprite* firstSeasonButton() const { return m_firstBtn; }
+    // The name of the season shown, at the top left: season 1's or season 2's.
+    engine::Sprite* seasonTitle(int season) const { return m_seasonTitles[season == 2 ? 1 : 0]; }
 
     static inline int m_seasonV = 1;  // current season, 1 or 2
     static inline int m_wincontrl =
@@ -86,4 +94,5 @@ class smallLevelScene : public engine::Layer {
     std::array<engine::Sprite*, kGroups> m_smallLights{};
     engine::MenuItemSprite* m_secondBtn = nullptr;
     engine::MenuItemSprite* m_firstBtn = nullptr;
+    std::array<engine::Sprite*, 2> m_seasonTitles{};
 };

@@ -42,6 +42,8 @@ void Player::load() {
         return;
     }
     if (bytes.empty()) {
+        // Nothing to keep aside, but the player should know the progress is gone.
+        engine::logWarning("%s is empty; a new player starts", path_.c_str());
         newPlayer();
         return;
     }
@@ -118,7 +120,7 @@ bool Player::saveData() {
 
     std::string error;
     if (!engine::replaceFile(path_, record.data(), record.size(), &error)) {
-        engine::reportSaveFailure("the profile", error);
+        engine::reportSaveFailure("the profile", path_, error);
         return false;
     }
     return true;

@@ -4,8 +4,10 @@
 #include "display/NumShowFunction.h"
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
+#include "display/WordTile.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
+#include "round/RoundLook.h"
 #include "round/SeparaterSprite.h"
 #include "round/ShitVector.h"
 #include "round/TouchPoint.h"
@@ -132,6 +134,8 @@ bool GameFighting::init() {
                 backgroundSprite, "num_27.png", 27, 35, '0',
                 engine::Point(backgroundSprite->getContentSize().width / 2 + 180, 10), 1);
         }
+        addChild(RoundLook::create(smallLevelScene::m_seasonV, levelIndex), RoundLook::kZ,
+                 RoundLook::kTag);
     }
 
     // 9. Running, restarted when asked, music changing every 50 s.
@@ -161,6 +165,7 @@ void GameFighting::startGreeting() {
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
         "Ready Go!", "Arial", 80, engine::Size(), engine::TextHAlign::Center,
         engine::TextVAlign::Top, engine::Color3B{225, 10, 113});
+    if (label) label->setOutline(kGreetingOutline, engine::Color3B{255, 255, 255});
     if (!label) {
         // Without a font there is nothing to wait for.
         m_Ready = true;
@@ -320,14 +325,9 @@ void GameFighting::picInit() {
 
 bool GameFighting::nothingOverRound() const {
     if (m_controlBack || levelPassed) return false;
-    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
-        engine::Node* node = child.get();
-        const bool window = dynamic_cast<HelpWin*>(node) != nullptr ||
-                            dynamic_cast<MallScene*>(node) != nullptr ||
-                            dynamic_cast<ResurrectWin*>(node) != nullptr;
-        if (window && node->isVisible()) return false;
-    }
-    return true;
+    // The guide, the shop, the lost windows: every window over the round is
+    // laid inside it, and a closed one is hidden.
+    return findTopmostWindow() == nullptr;
 }
 
 void GameFighting::pooLanding(float) {
@@ -376,7 +376,9 @@ void GameFighting::pooLanding(float) {
     collisionAndStop();
     gameOverFun(fallingItems);
     bloodShow(healthLights);
-    modleChange();
+    // A frame that lost the round passes no level, even when the twentieth
+    // sort was counted at the end of the frame before: one ending a frame.
+    if (aliveFlag) modleChange();
     theShitDown();
     toolEffectTime();
     combShow();
@@ -460,8 +462,10 @@ void GameFighting::shitFallWithWord() {
 void GameFighting::attachWordLabel(QDungDung* item) {
     TTFshow::createTTFShow(item, item->wordInfo.details);
     for (const engine::RefPtr<engine::Node>& child : item->getChildren())
-        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get()))
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) {
             label->setOutline(kLabelOutline);
+            WordTile::addTo(*label);
+        }
 }
 
 void GameFighting::hitFigure(QDungDung* item) {
@@ -867,11 +871,14 @@ void GameFighting::modleChange() {
                                                  : tables->getbWordModleVec().size());
         if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
     }
-    // 4.
+    // 4. The last level of the season stores 40, one past the last index: the
+    // map reads that as the season complete and unlocks no more than 39.
     const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const int reached =
+        chosenLevel() == smallLevelScene::kLevels - 1 ? smallLevelScene::kLevels : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey(key, 0) < levelIndex) {
-        settings.setIntegerForKey(key, levelIndex);
+    if (settings.getIntegerForKey(key, 0) < reached) {
+        settings.setIntegerForKey(key, reached);
         settings.flush();
     }
     // 5.
@@ -890,6 +897,7 @@ void GameFighting::modleChange() {
     engine::RefPtr<engine::Sprite> picture =
         engine::Sprite::createWithSpriteFrameName(JudgeBigLv() ? "win_2.png" : "win_1.png");
     picture->setPosition(VisibleRect::center());
+    picture->setWindow(true);  // nothing beneath answers while it shows
     addChild(picture, 1000);
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),

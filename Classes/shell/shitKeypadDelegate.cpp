@@ -5,6 +5,7 @@
 #include "shell/ScaledButton.h"
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -19,7 +20,20 @@ engine::RefPtr<shitKeypadDelegate> shitKeypadDelegate::create() {
 
 bool shitKeypadDelegate::init() {
     if (!Layer::init()) return false;
-    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kAtlas);
+    setWindow(true);
+    // Without its pictures the dialog would be an invisible layer taking every
+    // touch, with nothing to close it: it does not open.
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    if (!frames.addSpriteFramesWithFile(kAtlas)) {
+        engine::logDebug("the exit dialog does not open without %s", kAtlas);
+        return false;
+    }
+    for (const char* frame : {"banner.png", "yes.png", "no.png"}) {
+        if (!frames.hasSpriteFrame(frame)) {
+            engine::logWarning("%s has no frame %s: the exit dialog does not open", kAtlas, frame);
+            return false;
+        }
+    }
     const engine::Director& director = engine::Director::getInstance();
     const engine::Size size = director.getVisibleSize();
     const engine::Point origin = director.getVisibleOrigin();
@@ -45,6 +59,7 @@ bool shitKeypadDelegate::init() {
                              &shitKeypadDelegate::menuYesCallback);
     noMenu_ = oneButtonMenu("no.png", centre + engine::Point(-120, -30),
                             &shitKeypadDelegate::menuNoCallback);
+    noMenu_->getChildren().front()->setFocusStart(true);  // the keyboard stays in the game
 
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);

@@ -3,7 +3,9 @@
 // dialog). Its touch handler at -150 comes before every button menu and claims
 // every touch, so nothing under the dialog reacts; it feeds its own two
 // one-button menus by hand. The main menu opens it at z 100000, the level map
-// at z 1000; each raises its showExit flag, which "no" clears.
+// at z 1000; each raises its showExit flag, which "no" clears. When the atlas
+// "exit-hd.plist" cannot give its pictures the dialog is not made (create()
+// answers null) and the screen beneath goes on as before.
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"

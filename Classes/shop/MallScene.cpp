@@ -22,6 +22,7 @@ engine::RefPtr<MallScene> MallScene::create() {
 
 bool MallScene::init() {
     if (!Layer::init()) return false;
+    setWindow(true);
     initChildNodes();
     return true;
 }

@@ -22,6 +22,7 @@ engine::RefPtr<HelpWin> HelpWin::create() {
 
 bool HelpWin::init() {
     if (!Layer::init()) return false;
+    setWindow(true);
     const engine::Size size = engine::Director::getInstance().getWinSize();
 
     engine::RefPtr<engine::Sprite> picture = engine::Sprite::create("help_2.png");

@@ -26,6 +26,7 @@ RefPtr<ResurrectWin> ResurrectWin::create() {
 
 bool ResurrectWin::init() {
     if (!Layer::init()) return false;
+    setWindow(true);
     initResurrect();
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);

@@ -108,6 +108,7 @@ void Director::swapScenes() {
         old->cleanup();
     }
     if (running_) running_->enterRunning();
+    focus_.forgetScene();
     // The screen left behind goes (after the new one has entered, as it always
     // did) and gives back the pictures that the new one does not use. Atlases
     // stay: screens take frames by name from atlases that others loaded (a
@@ -184,6 +185,7 @@ void Director::drawScene(Renderer& renderer) {
     if (running_) {
         RefPtr<Scene> hold = running_;
         hold->visit(renderer, AffineTransform());
+        if (fade_ == Fade::None) focus_.draw(renderer, *hold, getTopmostWindow());
     }
     if (fade_ != Fade::None) {
         Color4B black;
@@ -205,7 +207,10 @@ void Director::cancelTouch() {
 
 void Director::dispatchTouch(TouchPhase phase) {
     dispatching_ = true;
-    dispatcher_.dispatch(phase, touch_);
+    // A began reaches only the topmost window of the running scene, when
+    // there is one; nothing beneath it answers.
+    const Node* window = phase == TouchPhase::Began ? getTopmostWindow() : nullptr;
+    dispatcher_.dispatch(phase, touch_, window);
     dispatching_ = false;
     if (cancelPending_) {
         cancelPending_ = false;
@@ -219,6 +224,7 @@ void Director::handleTouch(TouchPhase phase, const Point& designPoint, int finge
     if (touchDown_ && finger != finger_) return;  // single touch: another finger
     switch (phase) {
         case TouchPhase::Began:
+            if (finger != KeyFocus::kFinger) focus_.hide();  // a finger, not the ring's press
             if (touchDown_) {
                 cancelTouch();                    // a lost end: close the old touch first
                 if (fade_ != Fade::None) return;  // its cancel changed the scene
@@ -246,6 +252,7 @@ void Director::handleTouch(TouchPhase phase, const Point& designPoint, int finge
 void Director::handleKey(KeyCode key) {
     if (fade_ != Fade::None || !running_) return;
     RefPtr<Scene> scene = running_;
+    if (focus_.handleKey(*scene, getTopmostWindow(), key)) return;
     std::vector<RefPtr<Layer>> layers;
     collectKeyLayers(scene.get(), key, layers);
     for (const auto& l : layers) {
@@ -267,6 +274,7 @@ void Director::reset() {
     dispatching_ = false;
     cancelPending_ = false;
     dropScenes();
+    focus_.reset();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AnimationCache::getInstance().removeAll();
     design_ = Size(640.f, 1136.f);

@@ -12,11 +12,12 @@
 #include <memory>
 #include <system_error>
 
-#ifndef SORTFALL_BUILD_RESOURCES
-#define SORTFALL_BUILD_RESOURCES ""
-#endif
-#ifndef SORTFALL_INSTALLED_RESOURCES
-#define SORTFALL_INSTALLED_RESOURCES ""
+// Where the resource folder lies relative to the folder of the running
+// executable: beside bin/ in an install tree or an unpacked package, and the
+// build tree's Resources/ for a program run where it was built. Set by the
+// build; colon-separated, tried in order.
+#ifndef SORTFALL_RESOURCES_FROM_EXE
+#define SORTFALL_RESOURCES_FROM_EXE ""
 #endif
 
 namespace engine {
@@ -30,6 +31,40 @@ std::string withSlash(std::string dir) {
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder of the running executable with its symlinks resolved, so a link
+// to the game elsewhere on PATH still finds the game's own tree; empty when
+// the system does not tell.
+std::string executableDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    return exe.parent_path().string();
+}
+
+std::vector<std::string> candidatesBesideExecutable() {
+    std::vector<std::string> out;
+    const std::string exeDir = executableDir();
+    if (exeDir.empty()) return out;
+    const std::string list = SORTFALL_RESOURCES_FROM_EXE;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) {
+            std::filesystem::path dir =
+                std::filesystem::path(exeDir) / list.substr(start, end - start);
+            out.push_back(withSlash(dir.lexically_normal().string()));
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string defaultWritablePath() {
@@ -53,14 +88,31 @@ FileUtils& FileUtils::getInstance() {
 }
 
 FileUtils::FileUtils() {
+    // $SORTFALL_RESOURCES comes first; then the first folder beside the
+    // executable that exists, alone: an install tree never mixes with a build
+    // tree that happens to lie next to it.
     if (const char* env = std::getenv("SORTFALL_RESOURCES"); env && env[0] != '\0') {
+        resourceCandidates_.push_back(withSlash(env));
         searchPaths_.push_back(withSlash(env));
     }
-    if (SORTFALL_BUILD_RESOURCES[0] != '\0')
-        searchPaths_.push_back(withSlash(SORTFALL_BUILD_RESOURCES));
-    if (SORTFALL_INSTALLED_RESOURCES[0] != '\0') {
-        searchPaths_.push_back(withSlash(SORTFALL_INSTALLED_RESOURCES));
+    for (std::string& dir : candidatesBesideExecutable()) {
+        resourceCandidates_.push_back(dir);
+        if (isDirectory(dir)) {
+            searchPaths_.push_back(std::move(dir));
+            break;
+        }
     }
+}
+
+bool FileUtils::hasResourceFolder() const {
+    for (const std::string& dir : searchPaths_) {
+        if (isDirectory(dir)) return true;
+    }
+    return false;
+}
+
+const std::vector<std::string>& FileUtils::resourceCandidates() const {
+    return resourceCandidates_;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

@@ -133,6 +133,28 @@ void Node::setLocalZOrder(int z) {
         z_ = z;
 }
 
+// ---- windows ----
+
+Node* Node::findTopmostWindow() const {
+    if (!visible_) return nullptr;
+    // Walk in draw order, so the last window met is the one drawn on top.
+    Node* top = nullptr;
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+        if (Node* w = children_[i]->findTopmostWindow()) top = w;
+    if (window_) top = const_cast<Node*>(this);
+    for (; i < children_.size(); ++i)
+        if (Node* w = children_[i]->findTopmostWindow()) top = w;
+    return top;
+}
+
+bool Node::isInside(const Node* ancestor) const {
+    if (!ancestor) return false;
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == ancestor) return true;
+    return false;
+}
+
 // ---- geometry ----
 
 Point Node::getAnchorPointInPoints() const {

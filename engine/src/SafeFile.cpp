@@ -15,6 +15,9 @@ namespace engine {
 
 namespace {
 
+// "-1" to "-N" after the time, for files kept aside within one second.
+constexpr int kMaxAsideNumber = 100000;
+
 std::string tempOf(const std::string& path) {
     return path + ".tmp";
 }
@@ -71,22 +74,37 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size, st
         ::unlink(temp.c_str());
         return false;
     }
-    // The rename itself reaches the disk only when the folder is synced.
-    const int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // The rename itself reaches the disk only when the folder is synced. The
+    // new file is in place either way; a crash before the folder reaches the
+    // disk could bring the old copy back, which is worth a line.
+    const std::string folder = directoryOf(path);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) {
+        static std::set<std::string> reported;
+        const std::string why = std::strerror(errno);
+        if (reported.insert(folder + '\n' + why).second)
+            logWarning("cannot sync folder %s after replacing %s: %s", folder.c_str(), path.c_str(),
+                       why.c_str());
     }
+    if (dir >= 0) ::close(dir);
     return true;
 }
 
 std::string keepFileAside(const std::string& path, std::string* error) {
     const std::string base =
         path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    // The first free name; a taken one is another file kept aside, never
+    // renamed over.
     std::string aside = base;
     struct stat st;
-    for (int i = 1; ::lstat(aside.c_str(), &st) == 0 && i < 1000; ++i) {
-        aside = base + "-" + std::to_string(i);
+    int n = 0;
+    while (::lstat(aside.c_str(), &st) == 0) {
+        if (++n > kMaxAsideNumber) {
+            errno = EEXIST;
+            fail(error, "no free name up to " + aside);
+            return std::string();
+        }
+        aside = base + "-" + std::to_string(n);
     }
     if (::rename(path.c_str(), aside.c_str()) != 0) {
         fail(error, "cannot rename " + path);
@@ -95,10 +113,13 @@ std::string keepFileAside(const std::string& path, std::string* error) {
     return aside;
 }
 
-void reportSaveFailure(const std::string& what, const std::string& error) {
+void reportSaveFailure(const std::string& what, const std::string& path, const std::string& error) {
+    struct stat st;
+    const bool old = ::lstat(path.c_str(), &st) == 0;
     static std::set<std::string> reported;
-    if (!reported.insert(what + '\n' + error).second) return;
-    logError("cannot save %s: %s; the old copy is kept", what.c_str(), error.c_str());
+    if (!reported.insert(what + '\n' + error + (old ? "\n1" : "\n0")).second) return;
+    logError("cannot save %s: %s; %s", what.c_str(), error.c_str(),
+             old ? "the old copy is kept" : "there is no earlier copy, so nothing is saved");
 }
 
 }  // namespace engine

@@ -121,7 +121,7 @@ void TouchDispatcher::applyPending() {
         entries_.end());
 }
 
-void TouchDispatcher::dispatch(TouchPhase phase, Touch& touch) {
+void TouchDispatcher::dispatch(TouchPhase phase, Touch& touch, const Node* window) {
     ++depth_;
     const int id = touch.getId();
     if (phase == TouchPhase::Began) {
@@ -135,6 +135,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch& touch) {
         if (entries_[i].removed) continue;
         RefPtr<Layer> hold(entries_[i].handler);  // the handler may drop itself
         if (phase == TouchPhase::Began) {
+            if (window && !hold->isInside(window)) continue;  // beneath the window
             if (!hold->onTouchBegan(touch)) continue;
             // A handler that went away while claiming keeps no claim.
             if (!entries_[i].removed) entries_[i].claims.push_back(id);

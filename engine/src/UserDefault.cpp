@@ -170,7 +170,7 @@ bool UserDefault::flush() {
 
     std::string error;
     if (!replaceFile(path, text.get(), static_cast<std::size_t>(size), &error)) {
-        reportSaveFailure("settings file", error);
+        reportSaveFailure("settings file", path, error);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "EngineTestUtil.h"
 
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 
 #include <cmath>
@@ -149,6 +150,44 @@ TEST_F(AudioEngineTest, BrokenMusicStopsThePreviousOneAndEndReopens) {
     audio().playBackgroundMusic("game_1.mp3", false);
     EXPECT_TRUE(events.back().ok);
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+}
+
+// With no audio driver the first request says once that the game runs silent;
+// later requests do not try the device again (each try costs time and the
+// sound library's lines) until a new device is reported, or, since SDL's
+// audio could not start and so cannot report one, a few seconds have passed.
+TEST_F(AudioEngineTest, WithoutADeviceTheGameRunsSilentAndTriesAgainOnlyWhenDue) {
+    enum class Then { DeviceAdded, SecondsPass };
+    for (const Then then : {Then::DeviceAdded, Then::SecondsPass}) {
+        SCOPED_TRACE(then == Then::DeviceAdded ? "a device comes" : "seconds pass");
+        audio().end();
+        events.clear();
+        logLines.clear();
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        audio().playEffect("btn.WAV");
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_FALSE(events.back().ok);
+        // A working driver from now on: only a new try would find it.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (int i = 0; i < 20; ++i) {
+            audio().playEffect("btn.WAV");
+            audio().playBackgroundMusic("game_1.mp3", false);
+            engine::Clock::getInstance().advance(0.2);  // 4 s in all
+        }
+        for (const AudioEvent& e : events) EXPECT_FALSE(e.ok);
+        int said = 0;
+        for (const std::string& line : logLines)
+            if (line.find("the game runs silent") != std::string::npos) ++said;
+        EXPECT_EQ(said, 1);
+        EXPECT_EQ(logLines.size(), 1u);
+
+        if (then == Then::DeviceAdded)
+            audio().deviceAdded();
+        else
+            engine::Clock::getInstance().advance(1.0);
+        audio().playEffect("btn.WAV");
+        EXPECT_TRUE(events.back().ok);
+    }
 }
 
 }  // namespace

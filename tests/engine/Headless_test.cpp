@@ -241,6 +241,7 @@ TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
         {"clock =\n", "line 1: clock needs"},
         {"shot\n", "line 1: shot needs a file name"},
         {"shot /no/such/folder/x.png\n", "line 1: cannot write"},
+        {"shot /dev/full\n", "line 1: cannot write /dev/full"},  // a full disk
         {"tap 1 1\nexpect \"unterminated\n", "line 2: unterminated quote"},
         {"expect\n", "line 1: unknown expect form"},
         {"expect wibble 3\n", "line 1: unknown expect form; the forms are: expect scene CLASS"},

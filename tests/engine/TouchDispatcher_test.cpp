@@ -182,3 +182,150 @@ TEST_F(TouchDispatcherTest, TouchCarriesItsLocations) {
     EXPECT_EQ(prev, Point(30, 40));
     EXPECT_EQ(loc, Point(50, 60));
 }
+
+// ---- windows ----
+
+namespace {
+RefPtr<Node> windowNode() {
+    auto w = Node::create();
+    w->setWindow(true);
+    return w;
+}
+}  // namespace
+
+TEST_F(TouchDispatcherTest, TheTopmostWindowIsTheVisibleOneDrawnLast) {
+    // Each case builds a small tree under the scene and names the window
+    // that is drawn on top.
+    struct Case {
+        const char* what;
+        std::function<Node*(Scene&)> build;  // answers the expected window
+    };
+    const std::vector<Case> cases = {
+        {"no window", [](Scene&) -> Node* { return nullptr; }},
+        {"higher z wins over a later arrival",
+         [](Scene& s) -> Node* {
+             auto high = windowNode();
+             s.addChild(high, 5);
+             s.addChild(windowNode(), 4);
+             return high.get();
+         }},
+        {"equal z: the later arrival",
+         [](Scene& s) -> Node* {
+             s.addChild(windowNode(), 3);
+             auto later = windowNode();
+             s.addChild(later, 3);
+             return later.get();
+         }},
+        {"reordering sends a window last among its z",
+         [](Scene& s) -> Node* {
+             auto first = windowNode();
+             s.addChild(first, 3);
+             s.addChild(windowNode(), 3);
+             s.reorderChild(first.get(), 3);
+             return first.get();
+         }},
+        {"a hidden window does not count",
+         [](Scene& s) -> Node* {
+             auto shown = windowNode();
+             s.addChild(shown, 1);
+             auto hidden = windowNode();
+             hidden->setVisible(false);
+             s.addChild(hidden, 2);
+             return shown.get();
+         }},
+        {"a window under a hidden parent does not count",
+         [](Scene& s) -> Node* {
+             auto shown = windowNode();
+             s.addChild(shown, 1);
+             auto parent = Node::create();
+             parent->setVisible(false);
+             parent->addChild(windowNode());
+             s.addChild(parent, 2);
+             return shown.get();
+         }},
+        {"a window inside a window is above it",
+         [](Scene& s) -> Node* {
+             auto outer = windowNode();
+             auto inner = windowNode();
+             outer->addChild(inner, 0);
+             s.addChild(outer, 9);
+             return inner.get();
+         }},
+        {"a window below its window parent (z < 0) is beneath it",
+         [](Scene& s) -> Node* {
+             auto outer = windowNode();
+             outer->addChild(windowNode(), -1);
+             s.addChild(outer, 9);
+             return outer.get();
+         }},
+        {"depth does not matter, draw order does",
+         [](Scene& s) -> Node* {
+             auto deepParent = Node::create();
+             auto deep = windowNode();
+             deepParent->addChild(deep);
+             s.addChild(deepParent, 7);
+             auto shallow = windowNode();
+             s.addChild(shallow, 6);
+             return deep.get();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        Node* expected = c.build(*scene);
+        EXPECT_EQ(scene->findTopmostWindow(), expected);
+        EXPECT_EQ(director().getTopmostWindow(), expected);
+    }
+}
+
+TEST_F(TouchDispatcherTest, OnlyTheTopmostWindowAndWhatLiesInsideItHearABegan) {
+    auto round = add("round", 0);
+    auto roundMenu = add("round menu", -128, false);
+    auto lost = Probe::create("lost", &journal, -1, false);
+    lost->setWindow(true);
+    auto lostMenu = Probe::create("lost menu", &journal, -128, false);
+    lost->addChild(lostMenu);
+    scene->addChild(lost, 5);
+    auto pause = Probe::create("pause", &journal, -3, false);
+    pause->setWindow(true);
+    auto pauseMenu = Probe::create("pause menu", &journal, -128, false);
+    pause->addChild(pauseMenu);
+    scene->addChild(pause, 5);
+
+    tap(1, 1);
+    EXPECT_EQ(journal, (Journal{"pause menu began", "pause began"}));
+
+    journal.clear();  // the top window closes: the one beneath answers again
+    pause->removeFromParent();
+    tap(1, 1);
+    EXPECT_EQ(journal, (Journal{"lost menu began", "lost began"}));
+
+    // Hidden, or no longer a window, it covers nothing: every handler hears
+    // the began again (a probe answers whether it shows or not).
+    const Journal everyone{"round menu began", "lost menu began", "lost began", "round began",
+                           "round ended"};
+    journal.clear();
+    lost->setVisible(false);
+    tap(1, 1);
+    EXPECT_EQ(journal, everyone);
+
+    journal.clear();
+    lost->setVisible(true);
+    lost->setWindow(false);
+    tap(1, 1);
+    EXPECT_EQ(journal, everyone);
+}
+
+TEST_F(TouchDispatcherTest, AWindowOpenedDuringATouchLeavesItsClaimerTheMovesAndEnd) {
+    auto round = add("round", 0);
+    auto pause = Probe::create("pause", &journal, -3);
+    pause->setWindow(true);
+    round->onBegan = [&] { scene->addChild(pause, 5); };
+    down(1, 1);
+    move(2, 2);
+    up(3, 3);
+    EXPECT_EQ(journal, (Journal{"round began", "round moved", "round ended"}));
+    journal.clear();
+    tap(1, 1);
+    EXPECT_EQ(journal, (Journal{"pause began", "pause ended"}));
+}

@@ -4,6 +4,8 @@
 // Helpers speak in frames, touches and nodes; tests of each subsystem add
 // their own words on top (see the headers beside their tests).
 
+#include "BuildSettings.h"
+#include "profile/SaveRecord.h"
 #include "shell/AppDelegate.h"
 #include <unistd.h>
 
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +165,19 @@ class FlowTest : public ::testing::Test {
 
     std::string saveDir() const { return (dir_ / "save").string() + "/"; }
     std::string savePath() const { return saveDir() + "game.db"; }
+    // The profile as it stands on disk now, the game still running (what a
+    // crash would leave); the voice switch of a new player when it does not read.
+    PlayerInfo profileOnDisk() const {
+        std::ifstream in(savePath(), std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        const std::string key(buildsettings::kProfileKey, sizeof(buildsettings::kProfileKey));
+        PlayerInfo info;
+        const SaveRecord::Status status = SaveRecord::read(
+            bytes, reinterpret_cast<const unsigned char*>(key.data()), key.size(), info);
+        EXPECT_EQ(status, SaveRecord::Status::Ok) << SaveRecord::describe(status);
+        return info;
+    }
 
     std::filesystem::path dir_;
 

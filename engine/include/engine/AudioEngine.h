@@ -2,8 +2,10 @@
 // Background music and sound effects over SDL_mixer. Every file is opened
 // through SDL_mixer's stream loaders, so the content decides the format: an OGG
 // stream named "game_1.mp3" plays. A missing or undecodable file gives one log
-// line and silence. Every request is also reported to an observer, so tests can
-// read what the game asked for even with the dummy audio driver.
+// line and silence. Without a device the game runs silent, said once; the
+// device is tried again only when a new one is reported (or, when SDL's audio
+// cannot start at all, every few seconds). Every request is also reported to an observer, so tests
+// can read what the game asked for even with the dummy audio driver.
 
 #include <functional>
 #include <string>
@@ -41,6 +43,9 @@ class AudioEngine {
     void playEffect(const std::string& file);
     // Closes the mixer and frees every loaded sound; later calls reopen it.
     void end();
+    // The system reports a new output device (SDL_AUDIODEVICEADDED): after a
+    // failed open, the next request tries the device again.
+    void deviceAdded();
 
     void setObserver(std::function<void(const AudioEvent&)> observer);
     // The requests since start or since clearRecentEvents (a bounded window,

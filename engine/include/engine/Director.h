@@ -10,10 +10,13 @@
 // Touch is single touch: while one finger is down, the touches of any other
 // finger are ignored. A scene replaced from inside a touch handler cancels
 // the touch once that dispatch is over, so no handler hears of the cancel
-// while its own callback still runs.
+// while its own callback still runs. While the running scene holds a window
+// (Node::setWindow), a touch began reaches only the handlers that are its
+// topmost window or lie inside it.
 
 #include "engine/Geometry.h"
 #include "engine/Key.h"
+#include "engine/KeyFocus.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -39,6 +42,8 @@ class Director {
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return running_.get(); }
     bool isInSceneFade() const { return fade_ != Fade::None; }
+    // The running scene's topmost window (Node::findTopmostWindow), or null.
+    Node* getTopmostWindow() const { return running_ ? running_->findTopmostWindow() : nullptr; }
 
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
     Size getVisibleSize() const { return design_; }
@@ -74,6 +79,8 @@ class Director {
     // off meanwhile hears nothing more.
     void handleKey(KeyCode key);
     TouchDispatcher& getTouchDispatcher() { return dispatcher_; }
+    // The keyboard's focus ring: handleKey offers it every key first.
+    KeyFocus& getKeyFocus() { return focus_; }
     Scheduler& getScheduler() { return scheduler_; }
 
     // Drops the scenes, touch handlers, timers, actions and cached frames and
@@ -98,6 +105,7 @@ class Director {
     // Declared first so they outlast the scenes when the Director goes.
     TouchDispatcher dispatcher_;
     Scheduler scheduler_;
+    KeyFocus focus_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     Fade fade_ = Fade::None;

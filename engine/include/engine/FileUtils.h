@@ -1,7 +1,9 @@
 #pragma once
-// Finding and reading the game's files. Resources are searched, in order, in
-// $SORTFALL_RESOURCES (if set), the build tree's resource folder and the
-// installed data folder. The writable folder holds settings and saves:
+// Finding and reading the game's files. Resources are searched in
+// $SORTFALL_RESOURCES (if set), then in the first resource folder found
+// relative to the running executable (an install tree's share folder beside
+// bin/, or the build tree's), so an install tree or an unpacked package works
+// wherever it lies. The writable folder holds settings and saves:
 // $XDG_DATA_HOME/sortfall/ (~/.local/share/sortfall/) unless a --data-dir flag
 // or setWritablePath names another; it is created on first use.
 
@@ -25,6 +27,12 @@ class FileUtils {
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const;
     void addSearchPath(const std::string& path, bool front = false);
+    // True when a search path is an existing folder; a program has nothing to
+    // show without one.
+    bool hasResourceFolder() const;
+    // Every folder considered at start, found or not, for a message that says
+    // where the resources were looked for.
+    const std::vector<std::string>& resourceCandidates() const;
 
     // Ends with '/'.
     std::string getWritablePath() const;
@@ -33,6 +41,7 @@ class FileUtils {
   private:
     FileUtils();
     std::vector<std::string> searchPaths_;
+    std::vector<std::string> resourceCandidates_;
     mutable std::string writablePath_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
+#include "engine/Key.h"
 #include "engine/Ref.h"
 
 #include <cstdint>
@@ -95,6 +96,31 @@ class Node : public Ref {
     void setLocalZOrder(int z);  // reorders within the parent
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+
+    // Windows. A node marked as a window covers what was drawn before it:
+    // while it is the topmost window of the running scene, a touch began
+    // reaches only the touch handlers that are that window or lie inside it
+    // (Director). The topmost window of a subtree is the visible window drawn
+    // last: highest z, then the later arrival at equal z, a window inside
+    // another above it. A window counts only while it and all its ancestors
+    // are visible.
+    void setWindow(bool on) { window_ = on; }
+    bool isWindow() const { return window_; }
+    // The topmost window in this node's subtree (this node included), or null.
+    Node* findTopmostWindow() const;
+    // Whether this node is `ancestor` or lies inside it.
+    bool isInside(const Node* ancestor) const;
+
+    // Keyboard focus (KeyFocus.h). A focus target is a node besides the menu
+    // items that the focus ring stops on, pressed by a tap at its centre; the
+    // focus start is where the ring starts in its window; a focus key presses
+    // the node while it is a target of the topmost window.
+    void setFocusTarget(bool on) { focusTarget_ = on; }
+    bool isFocusTarget() const { return focusTarget_; }
+    void setFocusStart(bool on) { focusStart_ = on; }
+    bool isFocusStart() const { return focusStart_; }
+    void setFocusKey(KeyCode key) { focusKey_ = int(key) + 1; }
+    bool hasFocusKey(KeyCode key) const { return focusKey_ == int(key) + 1; }
 
     // Spaces. Node space has its origin at the node's lower-left corner.
     AffineTransform getNodeToParentTransform() const;
@@ -189,6 +215,10 @@ class Node : public Ref {
     float scaleY_ = 1.f;
     float rotation_ = 0.f;
     bool visible_ = true;
+    bool window_ = false;
+    bool focusTarget_ = false;
+    bool focusStart_ = false;
+    int focusKey_ = 0;  // the key's code + 1; 0 for none
     bool running_ = false;
     bool scheduled_ = false;  // known to the Scheduler
     unsigned enteredHooks_ = 0;

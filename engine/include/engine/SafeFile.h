@@ -2,7 +2,8 @@
 // Replacing a file so that a crash, a full disk or a planted link never costs
 // the old copy: the bytes go to "<path>.tmp", created afresh with mode 0600
 // (never through a symlink, never reusing a leftover's mode), are synced,
-// renamed over the path, and the folder is synced so the rename lasts.
+// renamed over the path, and the folder is synced so the rename lasts (a
+// folder that cannot be synced is logged once as a warning).
 // The settings store and the player's save both write through here.
 
 #include <cstddef>
@@ -19,13 +20,15 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size,
 // there is removed, never followed.
 void removeLeftoverTemp(const std::string& path);
 
-// Renames an unreadable file to "<path>.bad-<time>" (with "-N" when taken) so
-// the next save cannot overwrite it. The new name, or empty when the rename
-// failed (`error` says why).
+// Renames an unreadable file to "<path>.bad-<time>" (with the first free
+// "-N" when taken; a file already kept aside is never renamed over) so the
+// next save cannot overwrite it. The new name, or empty when the rename failed
+// (`error` says why).
 std::string keepFileAside(const std::string& path, std::string* error = nullptr);
 
-// Logs a failed save ("cannot save WHAT: ERROR; the old copy is kept") once
-// per kind of failure, so a full disk does not fill the log every frame.
-void reportSaveFailure(const std::string& what, const std::string& error);
+// Logs a failed save of `path` once per kind of failure, so a full disk does
+// not fill the log every frame: "cannot save WHAT: ERROR; the old copy is
+// kept", or, when there is no file at `path` yet, that nothing is saved.
+void reportSaveFailure(const std::string& what, const std::string& path, const std::string& error);
 
 }  // namespace engine

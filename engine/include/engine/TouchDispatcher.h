@@ -5,6 +5,9 @@
 // claimed that touch. Adding or removing handlers during a dispatch takes
 // effect after it, except that a removed handler gets nothing more at once.
 // Handlers are layers and are not owned: a layer unregisters when it leaves.
+// A began can be held to one window: then only the handlers that are that
+// node or lie inside it hear it (the Director passes the running scene's
+// topmost window, see Node::setWindow).
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +15,7 @@
 namespace engine {
 
 class Layer;
+class Node;
 class Touch;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -26,7 +30,9 @@ class TouchDispatcher {
     bool hasHandler(const Layer* handler) const;
     int handlerCount() const;
 
-    void dispatch(TouchPhase phase, Touch& touch);
+    // `window`, when given, limits who hears a began to that node and what
+    // lies inside it; moves and ends go to the claimers as always.
+    void dispatch(TouchPhase phase, Touch& touch, const Node* window = nullptr);
     // Sends Cancelled to every handler holding a claim (scene change).
     void cancelAll(Touch& touch);
     void clear();

@@ -1,5 +1,6 @@
 #include "engine/AudioEngine.h"
 
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -17,13 +18,21 @@ constexpr std::size_t kHistoryEvents = 1000;
 
 struct AudioState {
     bool opened = false;
-    bool openFailedLogged = false;
+    bool subsystemUp = false;  // SDL's audio is started, and reports devices that come
+    bool failed = false;       // the last try to open the device failed
+    bool deviceAdded = false;  // a device came since that try
+    double lastTry = 0.0;      // engine clock, seconds
+    bool silentSaid = false;
     Mix_Music* music = nullptr;
     std::map<std::string, Mix_Chunk*> effects;  // by resolved path
     std::set<std::string> reported;             // files whose failure was logged
     std::function<void(const AudioEvent&)> observer;
     std::deque<AudioEvent> history;
 };
+
+// How often opening is tried again when SDL's audio cannot even start, and so
+// cannot say that a device has come.
+constexpr double kRetrySeconds = 5.0;
 
 AudioState& audio() {
     static AudioState state;
@@ -38,24 +47,41 @@ void report(AudioCall call, const std::string& file = {}, bool loop = false, boo
     if (s.observer) s.observer(event);
 }
 
-// Opens the device on first use. SDL_AUDIODRIVER=dummy gives a silent device.
+bool runSilent(const char* why) {
+    AudioState& s = audio();
+    s.failed = true;
+    if (!s.silentSaid) logWarning("cannot open the audio device (%s): the game runs silent", why);
+    s.silentSaid = true;
+    return false;
+}
+
+// Opens the device on first use; SDL_AUDIODRIVER=dummy gives a silent one.
+// After a failure a sound request does not try again: each try costs time
+// (some 100 ms) and the sound library's lines on standard error. It tries
+// again once SDL reports a new device, or, when SDL's audio could not start,
+// at most every few seconds.
 bool openMixer() {
     AudioState& s = audio();
     if (s.opened) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (!s.openFailedLogged) logWarning("cannot start audio: %s", SDL_GetError());
-        s.openFailedLogged = true;
+    const double now = Clock::getInstance().now();
+    if (s.failed && !s.deviceAdded && (s.subsystemUp || now - s.lastTry < kRetrySeconds))
         return false;
+    s.deviceAdded = false;
+    s.lastTry = now;
+    if (!s.subsystemUp) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return runSilent(SDL_GetError());
+        s.subsystemUp = true;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        if (!s.openFailedLogged) logWarning("cannot open the audio device: %s", Mix_GetError());
-        s.openFailedLogged = true;
+        // SDL's audio stays started, so that it reports a device that comes.
+        const std::string why = Mix_GetError();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return runSilent(why.c_str());
     }
     Mix_AllocateChannels(16);  // room for a burst of button and sorting sounds
+    if (s.failed) logDebug("the audio device is open: sound is back");
+    s.failed = false;
     s.opened = true;
     return true;
 }
@@ -165,13 +191,20 @@ void AudioEngine::end() {
         }
         Mix_CloseAudio();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.opened = false;
     }
+    if (s.subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.subsystemUp = false;
+    s.failed = false;
+    s.deviceAdded = false;
+    s.silentSaid = false;
     s.effects.clear();
     s.reported.clear();
-    s.openFailedLogged = false;
     report(AudioCall::End);
+}
+
+void AudioEngine::deviceAdded() {
+    audio().deviceAdded = true;
 }
 
 void AudioEngine::setObserver(std::function<void(const AudioEvent&)> observer) {

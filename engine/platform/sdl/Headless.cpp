@@ -9,6 +9,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Gamepad.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
@@ -18,10 +19,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -56,6 +60,7 @@ struct Headless::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     bool dirty = true;
     bool drawEveryFrame = false;
+    Gamepad pad;  // the script's controller: its stick's state
     int width = kWidth;
     int height = kHeight;
 
@@ -195,6 +200,15 @@ void Headless::key(KeyCode key) {
     impl_->dirty = true;
 }
 
+void Headless::pad(PadButton button) {
+    key(Gamepad::keyFor(button));
+}
+
+void Headless::stick(float x, float y) {
+    KeyCode k = KeyCode::Back;
+    if (impl_->pad.stickMoved(x, y, k)) key(k);
+}
+
 void Headless::background() {
     if (impl_->app) impl_->app->applicationDidEnterBackground();
     impl_->dirty = true;
@@ -220,11 +234,77 @@ void Headless::render() {
     impl_->dirty = false;
 }
 
+namespace {
+
+// An SDL stream that grows a byte vector, for encoding a picture in memory.
+struct MemoryOut {
+    std::vector<unsigned char>* bytes;
+    std::size_t at = 0;
+};
+
+Sint64 memorySize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<MemoryOut*>(rw->hidden.unknown.data1)->bytes->size());
+}
+
+Sint64 memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* out = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_CUR   ? static_cast<Sint64>(out->at)
+                        : whence == RW_SEEK_END ? static_cast<Sint64>(out->bytes->size())
+                                                : 0;
+    if (base + offset < 0) return -1;
+    out->at = static_cast<std::size_t>(base + offset);
+    return static_cast<Sint64>(out->at);
+}
+
+std::size_t memoryWrite(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
+    auto* out = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
+    const std::size_t n = size * count;
+    if (out->bytes->size() < out->at + n) out->bytes->resize(out->at + n);
+    std::memcpy(out->bytes->data() + out->at, data, n);
+    out->at += n;
+    return count;
+}
+
+std::size_t memoryRead(SDL_RWops*, void*, std::size_t, std::size_t) {
+    return 0;
+}
+
+int memoryClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) return false;
+    MemoryOut out{&png};
+    rw->size = memorySize;
+    rw->seek = memorySeek;
+    rw->read = memoryRead;
+    rw->write = memoryWrite;
+    rw->close = memoryClose;
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool Headless::screenshot(const std::string& path) {
     if (!impl_->renderer) return false;
     if (impl_->dirty) render();
-    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-        logError("cannot write screenshot %s: %s", path.c_str(), IMG_GetError());
+    // SDL_image does not check its own writes, so a full disk left a cut-off
+    // file behind a success: the picture is made in memory, then written with
+    // every write and the close checked.
+    std::vector<unsigned char> png;
+    if (!encodePng(impl_->surface, png)) {
+        logError("cannot make screenshot %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written) {
+        logError("cannot write screenshot %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -31,7 +31,7 @@ TEST_P(FinalCloseTest, CloseFollowsTheScreenState) {
         screen<GameFighting>()->addChild(win, 100000);
         oldScreen = screen<GameFighting>();
     } else {
-        openMap(39);
+        openMap(40);
         tapTrophy();
         oldScreen = map();
     }

@@ -20,6 +20,7 @@ struct UnlockCase {
     int reached;         // the level the map reads
     int highestGroup;    // the highest lit group, where the figure stands
     bool seasonOneDone;  // the season-2 button shows "second.png"
+    bool damaged;        // the map logs the value it read instead
 };
 
 class MapUnlockTest : public MapTest, public ::testing::WithParamInterface<UnlockCase> {};
@@ -44,7 +45,9 @@ TEST_P(MapUnlockTest, StoredProgressLightsGroupsAndLevels) {
     EXPECT_TRUE(map()->secondSeasonButton()->isVisible());
     EXPECT_FALSE(map()->firstSeasonButton()->isVisible());
     EXPECT_TRUE(shows(map()->secondSeasonButton(), c.seasonOneDone ? "second.png" : "second2.png"));
-    EXPECT_EQ(logged("WordModleMaxLv holds"), c.stored != c.reached);
+    EXPECT_EQ(logged("WordModleMaxLv holds"), c.damaged);
+    EXPECT_TRUE(map()->seasonTitle(1)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(2)->isVisible());
 
     // The highest lit group opens; the next one, if any, stays shut.
     tapGroup(c.highestGroup);
@@ -59,16 +62,20 @@ TEST_P(MapUnlockTest, StoredProgressLightsGroupsAndLevels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reached, MapUnlockTest,
-    ::testing::Values(UnlockCase{"fresh", 0, 0, 0, false}, UnlockCase{"four", 4, 4, 1, false},
-                      UnlockCase{"almost", 38, 38, 7, false},
-                      UnlockCase{"complete", 39, 39, 7, true},
+    ::testing::Values(UnlockCase{"fresh", 0, 0, 0, false, false},
+                      UnlockCase{"four", 4, 4, 1, false, false},
+                      UnlockCase{"almost", 38, 38, 7, false, false},
+                      // The last level reached, not yet passed.
+                      UnlockCase{"last", 39, 39, 7, false, false},
+                      // The last level passed: 40, read as 39.
+                      UnlockCase{"complete", 40, 39, 7, true, false},
                       // Damaged values read as the nearest level of the season.
-                      UnlockCase{"negative", -5, 0, 0, false}, UnlockCase{"forty", 40, 39, 7, true},
-                      UnlockCase{"thousand", 1000, 39, 7, true}),
+                      UnlockCase{"negative", -5, 0, 0, false, true},
+                      UnlockCase{"thousand", 1000, 39, 7, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MapTest, DamagedSecondSeasonValueIsReadInRange) {
-    openMap(39, -7);
+    openMap(40, -7);
     tapSecondSeason();
     ASSERT_EQ(smallLevelScene::m_seasonV, 2);
     EXPECT_EQ(Lv_SmJudge[0], 1);
@@ -119,6 +126,8 @@ TEST_F(MapTest, SecondSeasonOpensOnceSeasonOneIsComplete) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(Lv_SmJudge[i], i <= 5 ? 1 : 0) << "level " << i;
     for (int g = 0; g < 8; ++g) EXPECT_EQ(Lv_BigJudge[g], g <= 1 ? 1 : 0) << "group " << g;
     EXPECT_TRUE(map()->figure(1)->isVisible());
+    EXPECT_TRUE(map()->seasonTitle(2)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(1)->isVisible());
     shot("map_season2");
 
     tapFirstSeason();
@@ -129,6 +138,8 @@ TEST_F(MapTest, SecondSeasonOpensOnceSeasonOneIsComplete) {
     EXPECT_TRUE(shows(map()->secondSeasonButton(), "second.png"));
     EXPECT_EQ(Lv_SmJudge[39], 1);
     EXPECT_TRUE(map()->figure(7)->isVisible());
+    EXPECT_TRUE(map()->seasonTitle(1)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(2)->isVisible());
 }
 
 TEST_F(MapTest, OpensOnSeasonTwoAfterTheDoorOfASeasonTwoRound) {
@@ -199,10 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
     Seasons, MapTrophyTest,
     ::testing::Values(TrophyCase{"fresh", 0, 0, false, false, ""},
                       TrophyCase{"season1_almost", 38, 0, false, false, ""},
-                      TrophyCase{"season1", 39, 0, false, true, "guangjun2.png"},
-                      TrophyCase{"season2_open", 39, 10, true, false, ""},
-                      TrophyCase{"season2", 39, 39, true, true, "guangjun.png"},
-                      TrophyCase{"season2_damaged", 39, 1000, true, true, "guangjun.png"}),
+                      TrophyCase{"season1_last", 39, 0, false, false, ""},
+                      TrophyCase{"season1", 40, 0, false, true, "guangjun2.png"},
+                      TrophyCase{"season2_open", 40, 10, true, false, ""},
+                      TrophyCase{"season2_last", 40, 39, true, false, ""},
+                      TrophyCase{"season2", 40, 40, true, true, "guangjun.png"},
+                      TrophyCase{"season2_damaged", 40, 1000, true, true, "guangjun.png"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MapTest, BackOpensOneExitDialog) {
@@ -224,7 +237,7 @@ TEST_F(MapTest, BackOpensOneExitDialog) {
 }
 
 TEST_F(MapTest, BackUnderAFinalWindowDoesNothing) {
-    openMap(39);
+    openMap(40);
     tapTrophy();
     ASSERT_NE(finalWin(), nullptr);
     back();
@@ -255,7 +268,7 @@ TEST_F(MapTest, MissingPicturesLeaveEmptyNodesAndAWorkingMap) {
     engine::FileUtils::getInstance().setSearchPaths({res.string() + "/"});
     engine::TextureCache::getInstance().removeAll();
 
-    openMap(39);
+    openMap(40);
     for (const char* name : {"upgradebg.png", "biglight_on_01.png"})
         EXPECT_TRUE(logged(std::string("cannot find picture: ") + name)) << name;
     EXPECT_EQ(map()->bigLight(0)->getContentSize().width, 0);
@@ -280,7 +293,7 @@ TEST_F(MapTest, MissingPicturesLeaveEmptyNodesAndAWorkingMap) {
     EXPECT_EQ(notice(), nullptr);
 
     // The final window without its picture still closes.
-    setSetting("WordModleMaxLv", 39);
+    setSetting("WordModleMaxLv", 40);
     tapTrophy();
     ASSERT_NE(finalWin(), nullptr);
     tapOnlyItemOf(130);
@@ -299,7 +312,7 @@ TEST_F(MapTest, RenderSeasonOne) {
     };
     std::array<double, 8> shut{};  // each floor's brightness while it is shut
     for (const Shot& s : {Shot{"map_season1_fresh", 0, 1}, Shot{"map_season1_mid", 17, 5},
-                          Shot{"map_season1_complete", 39, 8}}) {
+                          Shot{"map_season1_complete", 40, 8}}) {
         SCOPED_TRACE(s.name);
         openMap(s.reached);
         shot(s.name);

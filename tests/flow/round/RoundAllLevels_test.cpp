@@ -1,6 +1,6 @@
 // Every level of both seasons can be passed: each word is swiped to the side
 // its word list gives as soon as it can be grabbed, until the level is passed.
-// The highest level reached then stands at 39 in both seasons.
+// The highest level reached then stands at 40, the season complete, in both.
 
 #include "round/RoundDriver.h"
 #include "windows/FinalWin.h"
@@ -28,10 +28,10 @@ TEST_P(RoundAllLevels, EveryLevelOfTheSeasonIsPassedBySortingItsWordsCorrectly) 
         }
         ASSERT_TRUE(round()->levelPassed) << round()->sortedCount << " sorts counted";
         EXPECT_EQ(userInfo.health, 3) << "a word was judged wrong or reached the figure";
-        EXPECT_EQ(setting(key), std::min(level + 1, 39));
+        EXPECT_EQ(setting(key), level + 1);
     }
     EXPECT_NE(childOfRound<FinalWin>(), nullptr);
-    EXPECT_EQ(setting(key), 39);
+    EXPECT_EQ(setting(key), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSeasons, RoundAllLevels, ::testing::Values(1, 2),

@@ -3,6 +3,7 @@
 // nodes, and the screens still work.
 
 #include "ShellDriver.h"
+#include "map/smallLevelScene.h"
 #include "shell/shitKeypadDelegate.h"
 #include "shop/MallScene.h"
 #include "windows/HelpWin.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -63,16 +65,65 @@ TEST_F(BadInputTest, MissingPicturesLeaveEmptyNodesAndWorkingScreens) {
     EXPECT_EQ(FirstInerface::m_winShowID, 0);
 }
 
-TEST_F(BadInputTest, ExitDialogWithoutItsAtlasDoesNotCrash) {
-    resourcesWithout({"exit-hd.plist"});
-    launchToMenu();
-    back();
-    frames(2);
-    EXPECT_TRUE(logged("exit-hd.plist"));
-    EXPECT_NE(find<shitKeypadDelegate>(), nullptr);
-    tap(320, 568);
-    tap(200, 538);
-    EXPECT_FALSE(engine::Director::getInstance().isEndRequested());
+// Without its pictures the dialog would take every touch with nothing to close
+// it: it does not open, one line says why, and the screen beneath still works.
+TEST_F(BadInputTest, ExitDialogThatCannotShowItsPicturesDoesNotOpen) {
+    const struct {
+        const char* name;
+        bool atlas;        // "exit-hd.plist" is there, without its "yes.png" frame
+        bool overMap;      // back on the level map rather than the main menu
+        const char* line;  // the one warning
+    } cases[] = {
+        {"menu, no atlas", false, false, "cannot find sprite atlas: exit-hd.plist"},
+        {"map, no atlas", false, true, "cannot find sprite atlas: exit-hd.plist"},
+        {"menu, no frame", true, false, "exit-hd.plist has no frame yes.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resourcesWithout({"exit-hd.plist"});
+        if (c.atlas) {
+            std::ifstream in(std::string(SORTFALL_BUILT_RESOURCES) + "/exit-hd.plist");
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            const std::size_t at = text.find("yes.png");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 7, "yez.png");
+            std::ofstream(dir_ / "res" / "exit-hd.plist") << text;
+        }
+        launchToMenu();
+        if (c.overMap) {
+            engine::Director::getInstance().replaceScene(smallLevelScene::scene());
+            settle();
+        }
+        const std::size_t before = lines().size();
+        back();
+        frames(2);
+        EXPECT_EQ(countOf<shitKeypadDelegate>(), 0);
+        EXPECT_FALSE(FirstInerface::showExit);
+        EXPECT_FALSE(smallLevelScene::showExit);
+        const std::vector<std::string> said(lines().begin() + static_cast<std::ptrdiff_t>(before),
+                                            lines().end());
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [&](const std::string& l) { return l.find(c.line) != l.npos; }),
+                  1);
+        EXPECT_LE(said.size(), 2u);  // the warning, and a debug note at most
+
+        // Where the dialog's buttons would have stood nothing happens; the
+        // screen's own buttons answer.
+        tap(200, 538);
+        tap(435, 538);
+        EXPECT_FALSE(engine::Director::getInstance().isEndRequested());
+        if (c.overMap) {
+            tapNode(screen<smallLevelScene>()->bigLight(0));
+            frames(1);
+            EXPECT_NE(byTag(smallLevelScene::kSelectWinTag), nullptr);
+        } else {
+            tapMenu(kHelp);
+            EXPECT_NE(find<HelpWin>(), nullptr);
+        }
+        stop();
+        std::filesystem::remove_all(dir_ / "res");
+    }
 }
 
 TEST_F(BadInputTest, UnreadableSettingsAndSaveStillShowTheMenu) {

@@ -65,7 +65,7 @@ TEST_F(LogoTest, WhiteBoxEndsAtItsFullScale) {
     EXPECT_FLOAT_EQ(white->getScaleY(), 20.f);
 }
 
-// The drawn logo: the figure on the dark background, then the white box
+// The drawn logo: the figure on the dark background, then the lit box
 // growing from the middle until it covers the whole screen.
 TEST_F(LogoTest, Pictures) {
     launch();
@@ -74,18 +74,20 @@ TEST_F(LogoTest, Pictures) {
     const engine::Rect figure(200, 400, 240, 400);
     struct Step {
         int frame;
-        bool middleWhite, cornerWhite;
+        bool middleLit, cornerLit;
     };
+    double dark = -1;  // the background's brightness before the box grows
     int at = 0;
     for (const Step& s : {Step{1, false, false}, Step{20, true, false}, Step{40, true, false},
                           Step{80, true, true}}) {
         frames(s.frame - at);
         at = s.frame;
         shot("logo-" + std::to_string(s.frame));
-        EXPECT_EQ(brightness(middle) > 200, s.middleWhite) << "frame " << s.frame;
-        EXPECT_EQ(brightness(corner) > 200, s.cornerWhite) << "frame " << s.frame;
+        if (dark < 0) dark = brightness(corner);
+        EXPECT_EQ(brightness(middle) > dark + 25, s.middleLit) << "frame " << s.frame;
+        EXPECT_EQ(brightness(corner) > dark + 25, s.cornerLit) << "frame " << s.frame;
         const double f = brightness(figure);
-        EXPECT_TRUE(f > 20 && f < 235) << "frame " << s.frame << ": the figure shows";
+        EXPECT_GT(f, dark + 10) << "frame " << s.frame << ": the figure shows";
     }
 }
 

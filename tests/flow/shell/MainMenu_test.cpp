@@ -96,6 +96,7 @@ TEST_F(MainMenuTest, SoundToggleSwitchesAndKeepsTheSwitch) {
         }
         EXPECT_EQ(calls, s.calls);
         EXPECT_EQ(Player::getSingletonPtr()->getVoiceStat(), s.shown == 0);
+        EXPECT_EQ(profileOnDisk().voice(), s.shown == 0) << "saved at once";
     }
 
     // Off, then a new launch: the menu stays silent and shows "off".

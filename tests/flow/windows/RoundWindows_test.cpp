@@ -1,6 +1,7 @@
 // What the three windows over a round have in common, one table of cases for
-// all: the buttons each shows and whether it holds the touches the buttons
-// miss, and the again button, which starts a new round that restarts the level.
+// all: the buttons each shows, that a touch beside them reaches nothing
+// beneath, and the again button, which starts a new round that restarts the
+// level.
 
 #include "WindowsDriver.h"
 #include "windows/ResurrectWin.h"
@@ -20,7 +21,7 @@ struct WindowCase {
     Window window;
     int menuZ;
     std::vector<Spot> buttons;  // in the order the menu holds them
-    bool holdsTouches;          // claims every touch, at its own priority
+    bool ownHandler;            // claims every touch itself, at its own priority
     int touchPriority;
     Spot again;
     bool againClicks;
@@ -45,7 +46,8 @@ const WindowCase kWindows[] = {
      ResurrectWin::kTouchPriority,
      {170, 508},
      true},
-    // next, menu, again; no touch handler of its own, and no sound
+    // next, menu, again; no touch handler of its own (it covers the round
+    // all the same), and no sound
     {"success_window",
      Window::Success,
      1,
@@ -85,7 +87,7 @@ class RoundWindows : public windowsflow::WindowsFlow,
     }
 };
 
-TEST_P(RoundWindows, ShowsItsButtonsAndHoldsTheTouchesTheyMiss) {
+TEST_P(RoundWindows, ShowsItsButtonsAndCoversWhatLiesBeneath) {
     const WindowCase& c = GetParam();
     GameFighting* round = startRound();
     engine::Node* menu = nullptr;
@@ -95,12 +97,12 @@ TEST_P(RoundWindows, ShowsItsButtonsAndHoldsTheTouchesTheyMiss) {
 
     expectMenu(menu, c.menuZ, c.buttons);
 
-    EXPECT_EQ(isRegistered(window), c.holdsTouches);
-    if (c.holdsTouches) {
+    EXPECT_EQ(isRegistered(window), c.ownHandler);
+    if (c.ownHandler) {
         EXPECT_EQ(window->getTouchPriority(), c.touchPriority);
     }
     press(kEmpty);
-    EXPECT_EQ(pressReachedBelow(), !c.holdsTouches);
+    EXPECT_FALSE(pressReachedBelow()) << "a tap beside its buttons reaches nothing beneath";
 }
 
 TEST_P(RoundWindows, AgainStartsANewRoundThatRestartsTheLevel) {

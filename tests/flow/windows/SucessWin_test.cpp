@@ -48,8 +48,8 @@ class SuccessWindow : public windowsflow::WindowsFlow {
     SucessWin* pass(GameFighting* round) { return cover<SucessWin>(round, 1000); }
 };
 
-// Its three buttons and the touches it leaves alone are in the table of the
-// round's windows (RoundWindows_test.cpp).
+// Its three buttons and the touches it covers without a handler of its own
+// are in the table of the round's windows (RoundWindows_test.cpp).
 
 TEST_F(SuccessWindow, ButtonsMoveThePlayedLevelAndStartTheNextScene) {
     struct Case {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -410,10 +411,36 @@ TEST_F(PlayerTest, UnreadableSaveIsKeptAsideToo) {
     EXPECT_TRUE(p->saveData());
 }
 
-TEST_F(PlayerTest, EmptySaveIsANewPlayerWithoutKeepingAside) {
+// Files kept aside in the same second take "-1", "-2", ...; with every name up
+// to "-999" taken the next damaged save goes to "-1000", and none of the kept
+// files is renamed over.
+TEST_F(PlayerTest, KeptAsideFilesAreNeverRenamedOver) {
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t : {now, now + 1}) {  // the second may turn while the test runs
+        const std::string base = savePath() + ".bad-" + std::to_string(static_cast<long long>(t));
+        gametest::writeText(base, "kept");
+        for (int i = 1; i <= 999; ++i) gametest::writeText(base + "-" + std::to_string(i), "kept");
+    }
+    const std::vector<unsigned char> damaged(17, 1);
+    gametest::writeBytes(savePath(), damaged.data(), damaged.size());
+    auto p = open();
+    EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 1);
+    std::vector<std::string> fresh;
+    for (const std::string& f : asideFiles())
+        if (gametest::readBytes(f) != std::vector<unsigned char>{'k', 'e', 'p', 't'})
+            fresh.push_back(f);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].substr(fresh[0].size() - 5), "-1000");
+    EXPECT_EQ(gametest::readBytes(fresh[0]), damaged);
+    EXPECT_EQ(asideFiles().size(), 2001u);
+    EXPECT_TRUE(logged("kept as " + fresh[0]));
+}
+
+TEST_F(PlayerTest, EmptySaveIsANewPlayerWithOneWarningAndNothingKeptAside) {
     gametest::writeText(savePath(), "");
     auto p = open();
     EXPECT_EQ(count("New a new game db @ Player::newPlayer"), 1);
+    EXPECT_EQ(count(savePath() + " is empty; a new player starts"), 1);
     EXPECT_TRUE(asideFiles().empty());
 }
 

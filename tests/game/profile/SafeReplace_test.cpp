@@ -96,32 +96,44 @@ TEST_F(SafeReplaceTest, LeftoverIsClearedWhenTheFileIsFirstRead) {
 }
 
 // A save that cannot be written says so once per kind of failure; the game
-// goes on and the old file stays as it was. A file-size limit stands in for a
-// full disk (it stops root too, unlike a read-only folder).
+// goes on and the old file stays as it was, or, on a first save, there is no
+// old file and the line says nothing is saved. A file-size limit stands in for
+// a full disk (it stops root too, unlike a read-only folder).
 TEST_F(SafeReplaceTest, FailedSaveIsLoggedOnceAndKeepsTheOldFile) {
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    for (const Target& t : targets()) {
-        SCOPED_TRACE(t.name);
-        const std::string path = saveDir() + t.file;
-        ASSERT_TRUE(t.save());
-        const std::vector<unsigned char> before = gametest::readBytes(path);
-        struct rlimit tiny = saved;
-        tiny.rlim_cur = 8;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        clearLines();
-        const bool first = t.save();
-        const bool second = t.save();
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-        EXPECT_FALSE(first);
-        EXPECT_FALSE(second);
-        int failures = 0;
-        for (const std::string& line : lines())
-            if (line.find("cannot save") != std::string::npos) ++failures;
-        EXPECT_EQ(failures, 1);
-        EXPECT_EQ(gametest::readBytes(path), before);
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+    for (const bool hadCopy : {false, true}) {
+        for (const Target& t : targets()) {
+            SCOPED_TRACE(std::string(t.name) + (hadCopy ? ", saved before" : ", first save"));
+            const std::string path = saveDir() + t.file;
+            if (hadCopy) {
+                ASSERT_TRUE(t.save());
+            }
+            ASSERT_EQ(fs::exists(path), hadCopy);
+            const std::vector<unsigned char> before = gametest::readBytes(path);
+            struct rlimit tiny = saved;
+            tiny.rlim_cur = 8;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+            clearLines();
+            const bool first = t.save();
+            const bool second = t.save();
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+            EXPECT_FALSE(first);
+            EXPECT_FALSE(second);
+            const std::string outcome =
+                hadCopy ? "the old copy is kept" : "there is no earlier copy, so nothing is saved";
+            int failures = 0;
+            for (const std::string& line : lines()) {
+                if (line.find("cannot save") == std::string::npos) continue;
+                ++failures;
+                EXPECT_NE(line.find(outcome), std::string::npos) << line;
+            }
+            EXPECT_EQ(failures, 1);
+            EXPECT_EQ(fs::exists(path), hadCopy);
+            EXPECT_EQ(gametest::readBytes(path), before);
+            EXPECT_FALSE(fs::exists(path + ".tmp"));
+        }
     }
     std::signal(SIGXFSZ, oldHandler);
 }
