@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/KeyFocus.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
@@ -273,9 +274,28 @@ void TopmostWindow(benchmark::State& state) {
         state.SkipWithError("the pause window is not the topmost");
 }
 
+// What the focus ring adds to a drawn frame besides its lines: finding its
+// window and the focused button there (after TopmostWindow, over its windows).
+void FocusRing(benchmark::State& state) {
+    Fixture& f = fixture();
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!f.ok || scene == nullptr) {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    KeyFocus& focus = Director::getInstance().getKeyFocus();
+    Node* target = nullptr;
+    for (auto _ : state) {
+        target = focus.focused(*scene, Director::getInstance().getTopmostWindow());
+        benchmark::DoNotOptimize(target);
+    }
+    if (target == nullptr) state.SkipWithError("no button has the focus");
+}
+
 BENCHMARK(Engine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(TopmostWindow)->Unit(benchmark::kNanosecond)->MinTime(0.5);
+BENCHMARK(FocusRing)->Unit(benchmark::kNanosecond)->MinTime(0.5);
 
 // Keeps the per-iteration times of every repetition to print the ratio of
 // their medians at the end.
