@@ -72,7 +72,7 @@ GameFighting::~GameFighting() {
 bool GameFighting::init() {
     const bool layerReady = engine::Layer::init();
     if (layerReady) {
-        // 1. Input and the round's atlas.
+        // Input and the round's atlas.
         setTouchEnabled(true);
         setTouchPriority(0);
         setSwallowsTouches(true);
@@ -80,13 +80,13 @@ bool GameFighting::init() {
         setKeyboardEnabled(true);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
 
-        // 2. The screen.
+        // The screen.
         backgroundImage();
 
-        // 3. Level progress.
+        // Level progress.
         progressBar = RoundScreen::addProgressBar(*this);
 
-        // 4. Resume the paused round, or start the level afresh.
+        // Resume the paused round, or start the level afresh.
         Player* player = Player::getSingletonPtr();
         const bool resume = player != nullptr && player->isHasGame() &&
                             userInfo.screenState == UserInfo::kRoundInterrupted &&
@@ -97,26 +97,26 @@ bool GameFighting::init() {
             userInfo.shownWords.clear();
         }
 
-        // 5. The combo picture.
+        // The combo picture.
         comboPicture = RoundScreen::addComboPicture(*this);
 
-        // 6. Music.
+        // Music.
         moisc = SoundMajordomo::drawTrack();
         soundManager.gameRandom(moisc, soundOn());
 
-        // 7. The combo digits, and the figure's look at the words, read once
+        // The combo digits, and the figure's look at the words, read once
         // here rather than decoded every 5 s.
         picInit();
         newspaper_ = RoundScreen::newspaperLook();
 
-        // 8. The pass-card count, on the background.
+        // The pass-card count, on the background.
         if (backgroundSprite != nullptr)
             passCardLabel = RoundScreen::addPassCardCount(*backgroundSprite);
         addChild(RoundLook::create(smallLevelScene::m_seasonV, levelIndex), RoundLook::kZ,
                  RoundLook::kTag);
     }
 
-    // 9. Running, restarted when asked, music changing every 50 s.
+    // Running, restarted when asked, music changing every 50 s.
     gameState = GAME_RUN;
     if (shitVector.startKind == ShitVector::kRestart && layerReady) gameRestart();
     schedule(
@@ -166,7 +166,8 @@ void GameFighting::startGreeting() {
 }
 
 void GameFighting::gameInit() {
-    // 1.
+    // No window is open and the guide is not due; the pass card's auto-sort
+    // is armed, and no sort or combo is counted yet.
     m_controlBack = false;
     m_Ready = false;
     m_winShow = false;
@@ -175,24 +176,23 @@ void GameFighting::gameInit() {
     spawnedAgain = false;
     userInfo.combo = 0;
     sortedCount = 0;
-    // 2.
+    // Nothing falls until the greeting has ended.
     startGreeting();
-    // 3. The guide: first level of season 1 while the second is still locked.
+    // The guide: first level of season 1 while the second is still locked.
     if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == Seasons::kSeason1)
         m_guideline = kGuideDue;
-    // 4.
+    // The level chosen on the map, with the word level and rule that follow.
     levelIndex = LevelChoice::levelToPlay(levelIndex);
     userInfo.wordLevel = levelIndex;
     userInfo.ruleId = levelIndex + 10;
-    // 6.
+    // A fresh score, full health, nothing judged, no pass card used.
     userInfo.score = 0;
     userInfo.lastJudge = -1;
     userInfo.lastSide = -1;
     userInfo.health = 3;
     passCardStart = 0;
-    // 7.
     aliveFlag = true;
-    // 5 and 8.
+    // The level's row, its words and the keyword shown.
     loadLevel();
 }
 
@@ -251,7 +251,7 @@ bool GameFighting::isCurrentRound() const {
 
 void GameFighting::pooLanding(float) {
     if (!isCurrentRound()) return;
-    // 1. The first-round guide.
+    // The first-round guide.
     if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
         setGameState(GAME_PAUSE);
@@ -260,7 +260,7 @@ void GameFighting::pooLanding(float) {
         setTouchEnabled(false);
         m_guideline = kGuideShown;
     }
-    // 2. A window closed: resume, unless another one still covers the round.
+    // A window closed: resume, unless another one still covers the round.
     if (m_winPshow == kWindowClosed) {
         if (nothingOverRound()) {
             setGameState(GAME_RUN);
@@ -269,21 +269,21 @@ void GameFighting::pooLanding(float) {
         }
         m_winPshow = kNoWindowClosed;
     }
-    // 3.
+    // The pass-card count follows the profile, also while paused.
     proNumShow_4();
-    // 4.
+    // The level-passed picture has faded: the success window opens.
     if (m_winShow) {
         if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
         m_winShow = false;
     }
-    // 5.
+    // A paused round goes no further.
     if (gameState == GAME_PAUSE) return;
-    // 6. A lost round stands still.
+    // A lost round stands still.
     if (!aliveFlag) {
         for (const engine::RefPtr<QDungDung>& item : fallingItems) item->stopAllActions();
         return;
     }
-    // 7. Retire hidden items; the one moving into an erased slot waits a frame.
+    // Retire hidden items; the one moving into an erased slot waits a frame.
     for (std::size_t i = 0; i < fallingItems.size(); ++i) {
         if (!fallingItems[i]->isVisible()) {
             engine::RefPtr<QDungDung> item = fallingItems[i];
@@ -291,7 +291,9 @@ void GameFighting::pooLanding(float) {
             dropItem(item.get());
         }
     }
-    // 8 to 16.
+    // Play: a new word when one is due, words that reach the figure, the
+    // lost round, the warning lights, the level passed, the fall, the end of
+    // the pass card, the combo and side display, and the pass card's sort.
     shitFallWithWord();
     collisionAndStop();
     gameOverFun(fallingItems);
@@ -740,25 +742,25 @@ void GameFighting::gamePause() {
 }
 
 void GameFighting::gameRestart() {
-    // 1.
+    // A fresh score and combo, an empty bar, a new greeting to wait for, and
+    // every word of the level free to fall again.
     spawnedAgain = false;
     userInfo.combo = 0;
     userInfo.score = 0;
     if (progressBar) progressBar->setPercentage(0);
     m_Ready = false;
     userInfo.shownWords.clear();
-    // 2.
+    // The same level, as chosen on the map, at full health.
     levelIndex = LevelChoice::levelToPlay(levelIndex);
-    // 3.
     userInfo.health = 3;
     aliveFlag = true;
-    // 4. The items go at once, and with them any grab or flight they had.
+    // The items go at once, and with them any grab or flight they had.
     for (const engine::RefPtr<QDungDung>& item : fallingItems) {
         item->setVisible(false);
         dropItem(item.get());
     }
     fallingItems.clear();
-    // 2 and 5.
+    // The level's row and words again, and its keyword shown.
     loadLevel();
 }
 
