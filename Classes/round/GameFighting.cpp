@@ -251,6 +251,36 @@ bool GameFighting::isCurrentRound() const {
 
 void GameFighting::pooLanding(float) {
     if (!isCurrentRound()) return;
+    answerWindows();
+    // A paused round goes no further.
+    if (gameState == GAME_PAUSE) return;
+    // A lost round stands still.
+    if (!aliveFlag) {
+        for (const engine::RefPtr<QDungDung>& item : fallingItems) item->stopAllActions();
+        return;
+    }
+    retireHiddenItems();
+    // Play: a new word when one is due, words that reach the figure, the
+    // lost round, the warning lights, the level passed, the fall, the end of
+    // the pass card, the combo and side display, and the pass card's sort.
+    shitFallWithWord();
+    collisionAndStop();
+    gameOverFun(fallingItems);
+    bloodShow(healthLights);
+    // A frame that lost the round passes no level, even when the twentieth
+    // sort was counted at the end of the frame before: one ending a frame.
+    if (aliveFlag) modleChange();
+    theShitDown();
+    toolEffectTime();
+    combShow();
+    combNoShow();
+    if (userToolInfo->passCardOn && !fallingItems.empty() && autoSortArmed == 1) {
+        openTool(TOOL_AUTO_SEPARATE, fallingItems, 0, Player::getSingletonPtr(), false, pData);
+        autoSortArmed += 1;
+    }
+}
+
+void GameFighting::answerWindows() {
     // The first-round guide.
     if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
@@ -276,38 +306,16 @@ void GameFighting::pooLanding(float) {
         if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
         m_winShow = false;
     }
-    // A paused round goes no further.
-    if (gameState == GAME_PAUSE) return;
-    // A lost round stands still.
-    if (!aliveFlag) {
-        for (const engine::RefPtr<QDungDung>& item : fallingItems) item->stopAllActions();
-        return;
-    }
-    // Retire hidden items; the one moving into an erased slot waits a frame.
+}
+
+void GameFighting::retireHiddenItems() {
+    // The item that moves into an erased slot waits for the next frame.
     for (std::size_t i = 0; i < fallingItems.size(); ++i) {
         if (!fallingItems[i]->isVisible()) {
             engine::RefPtr<QDungDung> item = fallingItems[i];
             fallingItems.erase(fallingItems.begin() + static_cast<std::ptrdiff_t>(i));
             dropItem(item.get());
         }
-    }
-    // Play: a new word when one is due, words that reach the figure, the
-    // lost round, the warning lights, the level passed, the fall, the end of
-    // the pass card, the combo and side display, and the pass card's sort.
-    shitFallWithWord();
-    collisionAndStop();
-    gameOverFun(fallingItems);
-    bloodShow(healthLights);
-    // A frame that lost the round passes no level, even when the twentieth
-    // sort was counted at the end of the frame before: one ending a frame.
-    if (aliveFlag) modleChange();
-    theShitDown();
-    toolEffectTime();
-    combShow();
-    combNoShow();
-    if (userToolInfo->passCardOn && !fallingItems.empty() && autoSortArmed == 1) {
-        openTool(TOOL_AUTO_SEPARATE, fallingItems, 0, Player::getSingletonPtr(), false, pData);
-        autoSortArmed += 1;
     }
 }
 
