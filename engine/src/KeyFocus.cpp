@@ -62,10 +62,12 @@ void collect(Node& node, const Node& region, std::vector<Node*>& out) {
 // row's first), each row from the left.
 void sortReading(std::vector<Node*>& targets) {
     std::vector<std::pair<Point, Node*>> at;
+    at.reserve(targets.size());
     for (Node* t : targets) at.emplace_back(centre(*t), t);
     std::stable_sort(at.begin(), at.end(),
                      [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
     std::vector<std::pair<int, std::pair<Point, Node*>>> rows;
+    rows.reserve(at.size());
     int row = -1;
     float rowTop = 0.f;
     for (const auto& a : at) {
