@@ -49,13 +49,13 @@ bool SelectLvWin::init(int group) {
     menu->setPosition(0, 0);
     addChild(menu, 1, kReturnMenuTag);
 
-    std::fill(Lv_SmJudge + Seasons::kLevels, Lv_SmJudge + 2 * Seasons::kLevels, 0);
+    std::fill_n(Lv_SmJudge + Seasons::kLevels, Seasons::kLevels, 0);
 
-    const int* selected =
-        std::find_if(Lv_BigJudge + Seasons::kGroups, Lv_BigJudge + 2 * Seasons::kGroups,
-                     [](int v) { return v > 0; });
-    if (selected != Lv_BigJudge + 2 * Seasons::kGroups) {
-        m_group = int(selected - (Lv_BigJudge + Seasons::kGroups));
+    const int* selectedMarks = Lv_BigJudge + Seasons::kGroups;
+    const int* selectedEnd = selectedMarks + Seasons::kGroups;
+    const int* selected = std::find_if(selectedMarks, selectedEnd, [](int v) { return v > 0; });
+    if (selected != selectedEnd) {
+        m_group = int(selected - selectedMarks);
     } else {
         m_group = std::clamp(group, 0, Seasons::kGroups - 1);
     }

@@ -18,6 +18,7 @@ class SelectLvWin : public engine::Layer {
     // The window for the group marked as selected in Lv_BigJudge[8..15];
     // `group` stands in when no group is marked.
     static engine::RefPtr<SelectLvWin> create(int group);
+    using engine::Layer::init;
     bool init(int group);
     void onExit() override;
 

@@ -73,7 +73,7 @@ bool smallLevelScene::init() {
 
     buildScreen();
 
-    std::fill(Lv_BigJudge + kGroups, Lv_BigJudge + 2 * kGroups, 0);
+    std::fill_n(Lv_BigJudge + kGroups, kGroups, 0);
     m_seasonV =
         PauseInterface::m_smallcontrl == Seasons::kSeason2 ? Seasons::kSeason2 : Seasons::kSeason1;
 

@@ -423,8 +423,9 @@ ModleFindWordInfo GameFighting::drawWord() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
     const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     std::vector<ModleFindWordInfo>& shown = userInfo.shownWords;
-    auto wasShown = [&shown](int smallNum) {
-        return std::any_of(shown.begin(), shown.end(), [smallNum](const ModleFindWordInfo& w) {
+    auto wasShown = [](int smallNum) {
+        const std::vector<ModleFindWordInfo>& words = userInfo.shownWords;
+        return std::any_of(words.begin(), words.end(), [smallNum](const ModleFindWordInfo& w) {
             return w.smallNum == smallNum;
         });
     };
@@ -535,7 +536,7 @@ bool GameFighting::onTouchBegan(engine::Touch& touch) {
     return true;
 }
 
-void GameFighting::touchPoor(engine::Touch& touch, QDungDungList items) {
+void GameFighting::touchPoor(engine::Touch& touch, const QDungDungList& items) {
     const engine::Point local = convertTouchToNodeSpace(touch);
     touchPoint.downPoint = engine::Director::getInstance().convertToGL(touch.getLocationInView());
     for (const engine::RefPtr<QDungDung>& item : items) {

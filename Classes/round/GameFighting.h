@@ -80,7 +80,7 @@ class GameFighting : public engine::Layer, public RoundFlags {
 
     // Touch and judging. The judgement reads and writes only the global round
     // records, so an item's end-of-flight callback runs it without the layer.
-    void touchPoor(engine::Touch& touch, QDungDungList items);
+    void touchPoor(engine::Touch& touch, const QDungDungList& items);
     // The flick of a swipe from `down` to `up` (GL points): the item flies to
     // the side the swipe points to, along the swipe's slope, and is judged
     // when it lands. The keys send their word through it too.

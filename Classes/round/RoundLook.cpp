@@ -41,11 +41,12 @@ engine::RefPtr<engine::LabelTTF> cornerLabel(const std::string& text, float size
 
 engine::RefPtr<RoundLook> RoundLook::create(int season, int level) {
     engine::RefPtr<RoundLook> look = engine::makeRef<RoundLook>();
-    // Top left, where nothing of the round stands: the lamps' rail starts at x 165.
+    // Top left, where nothing of the round stands: the lamps' rail starts at x 165,
+    // and "Level 40" ends 19 short of the widest word's tile where words appear.
     engine::RefPtr<engine::LabelTTF> seasonText =
         cornerLabel("Season " + std::to_string(season == Seasons::kSeason2 ? Seasons::kSeason2
                                                                            : Seasons::kSeason1),
-                    20);
+                    22);
     engine::RefPtr<engine::LabelTTF> levelText =
         cornerLabel("Level " + std::to_string(level + 1), 28);
     if (seasonText && levelText) {

@@ -116,7 +116,7 @@ void FirstInerface::gotoWordModle() {
 
 void FirstInerface::cover(engine::RefPtr<engine::Node> window, int windowId) {
     if (!window) return;
-    addChild(window, kWindowZ);
+    addChild(std::move(window), kWindowZ);
     setTouchEnabled(false);
     if (engine::Menu* menu = buttonMenu()) menu->setEnabled(false);
     m_winShowID = windowId;

@@ -613,7 +613,6 @@ void noWindow(const char* why) {
 }
 
 int runWindow(Application& app, const RunOptions& options) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noWindow(SDL_GetError());
         return 1;
