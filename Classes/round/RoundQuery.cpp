@@ -17,9 +17,6 @@ bool RoundQuery::levelPassed() const {
 bool RoundQuery::spawnedAgain() const {
     return round_.spawnedAgain;
 }
-bool RoundQuery::alive() const {
-    return round_.getGameOverFlag();
-}
 float RoundQuery::progress() const {
     return round_.progressBar ? round_.progressBar->getPercentage() : 0.f;
 }

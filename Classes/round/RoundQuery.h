@@ -28,7 +28,6 @@ class RoundQuery {
     std::int32_t levelIndex() const;
     bool levelPassed() const;
     bool spawnedAgain() const;
-    bool alive() const;
     // The level's progress, 0 to 100 percent; 0 without a bar.
     float progress() const;
     // The keyword shown; empty without a label.
