@@ -1,14 +1,19 @@
-// Keeping a damaged file aside, against real files in a temporary folder: a
-// file already kept aside is never renamed over, not even one that appears
-// while a free name is being sought.
+// Keeping a damaged file aside and replacing a file, against real files in a
+// temporary folder: a file already kept aside is never renamed over, not even
+// one that appears while a free name is being sought, and a folder that cannot
+// be synced after a replacement is one warning, not a failed save.
 
 #include "engine/SafeFile.h"
 
 #include "EngineTestUtil.h"
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +120,66 @@ TEST_F(SafeFileTest, KeepAsideNeverRenamesOverAFileMadeMeanwhile) {
             if (readText(name) != name) ++clobbered;
     }
     EXPECT_EQ(clobbered, 0) << "files renamed over in " << kRounds << " rounds";
+}
+
+// Lowers the capabilities that let root past a folder's permission bits, in
+// this thread, for as long as it lives (it raises them again after).
+class PermissionBitsApply {
+  public:
+    PermissionBitsApply() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionBitsApply() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionBitsApply(const PermissionBitsApply&) = delete;
+    PermissionBitsApply& operator=(const PermissionBitsApply&) = delete;
+
+  private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// A folder that can be written but not read cannot be opened to be synced:
+// the replacement stands and is reported, once per folder and error, as a
+// warning.
+TEST_F(SafeFileTest, FolderThatCannotBeSyncedIsOneWarningAndTheFileIsReplaced) {
+    const fs::path first = tempDir() / "write-only";
+    const fs::path second = tempDir() / "also-write-only";
+    for (const fs::path& folder : {first, second}) {
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+    }
+    bool replaced[3] = {};
+    {
+        PermissionBitsApply bits;
+        const int probe = ::open(first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "a folder without read permission opens here";
+        }
+        replaced[0] = engine::replaceFile((first / "one").string(), "old", 3);
+        replaced[1] = engine::replaceFile((first / "one").string(), "newer", 5);
+        replaced[2] = engine::replaceFile((second / "two").string(), "other", 5);
+    }
+    for (const fs::path& folder : {first, second}) ::chmod(folder.c_str(), 0700);
+    EXPECT_TRUE(replaced[0] && replaced[1] && replaced[2]);
+    EXPECT_EQ(readText(first / "one"), "newer");
+    EXPECT_EQ(readText(second / "two"), "other");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(first / "one.tmp")));
+
+    const auto line = [](const fs::path& folder, const char* file) {
+        return "cannot sync folder " + folder.string() + " after replacing " +
+               (folder / file).string() + ": " + std::strerror(EACCES);
+    };
+    EXPECT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logCount(line(first, "one")), 1);
+    EXPECT_EQ(logCount(line(second, "two")), 1);
 }
 
 }  // namespace
