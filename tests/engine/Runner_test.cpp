@@ -597,7 +597,7 @@ TEST_F(WindowTest, AnOutputDeviceReportedToTheLoopIsTriedAgain) {
         SDL_Event e{};
         e.type = SDL_AUDIODEVICEADDED;
         e.adevice.iscapture = capture ? 1 : 0;
-        SDL_PushEvent(&e);
+        sdlevent::push(e);
     };
     const struct {
         const char* name;
@@ -615,36 +615,20 @@ TEST_F(WindowTest, AnOutputDeviceReportedToTheLoopIsTriedAgain) {
         setenv("SDL_DISKAUDIOFILE", noFile.c_str(), 1);
         std::string played;  // a sound request each frame: '+' heard, '-' silent
         enginetest::TestApp app;
-        app.onLaunch = [&] {
-            auto scene = engine::Scene::create();
-            scene->schedule("sound", [&](float) {
-                audio.playEffect("tone.ogg");
-                played += audio.recentEvents().back().ok ? '+' : '-';
-                switch (played.size()) {
-                    case 3:  // the device would open from now on
-                        setenv("SDL_AUDIODRIVER", "dummy", 1);
-                        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-                        deviceAdded(true);
-                        break;
-                    case 10:
-                        deviceAdded(false);
-                        break;
-                    case 14:
-                        director().end();
-                        break;
-                }
-            });
-            director().runWithScene(scene);
-            return true;
+        const auto onFrame = [&](int frame, SDL_Window*) {
+            audio.playEffect("tone.ogg");
+            played += audio.recentEvents().back().ok ? '+' : '-';
+            if (frame == 3) {  // the device would open from now on
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+                deviceAdded(true);
+            }
+            if (frame == 10) deviceAdded(false);
         };
-        RunOptions o;
-        o.windowWidth = 320;
-        o.windowHeight = 568;
-        EXPECT_EQ(engine::runApplication(app, o), 0);
+        EXPECT_EQ(runRecordedWindow(app, InputRecorder::make(), 320, 568, 14, onFrame), 14);
         audio.end();
-        ASSERT_EQ(played.size(), 14u);
         EXPECT_EQ(played.substr(0, 10), "----------") << played;
-        EXPECT_EQ(played.back(), '+') << played;
+        EXPECT_EQ(played.size() == 14 ? played.back() : '?', '+') << played;
         EXPECT_EQ(logCount("the game runs silent"), 1);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
