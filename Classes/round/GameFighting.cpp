@@ -75,6 +75,11 @@ bool GameFighting::init() {
         setKeypadEnabled(true);
         setKeyboardEnabled(true);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
+        // The words' frame ("bWhite_1.png") lives in the logo's atlas.
+        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+        if (frames.addSpriteFramesWithFile("LOGO-hd.plist") &&
+            frames.hasSpriteFrame("bWhite_1.png"))
+            wordFrame_ = frames.getSpriteFrameByName("bWhite_1.png");
 
         // 2. The screen.
         backgroundImage();
