@@ -1,22 +1,22 @@
 // The round as it is played, through the real game: AppDelegate, the built
-// resources and a round of level 5 with six words falling, two warning lights
+// resources and a round of level 5 with six words falling (from where a word
+// appears down to just above the figure, evenly spaced), two warning lights
 // lit, the progress bar at 60 %, the combo picture with "12" and the side
 // highlight, and the button menu.
 //   RoundDraw    draws that frame offscreen (Headless::render)
 //   RoundRawSdl  draws the same textures at the same places with plain SDL on
 //                a surface of the same size, as a naive program would: a
 //                clear, then every quad blended with its opacity as alpha
-//                modulation; a label is its text rendered white and tinted
-//                with the label's colour by colour modulation (the engine
-//                draws the text in its colour instead)
-//   RoundRawSdlUntinted  the same, but the labels are the engine's own
-//                coloured text, drawn without colour modulation: a stricter
-//                floor than the naive drawing
+//                modulation (the labels' colour is in their pixels, as the
+//                engine's are); the see-through margins of each picture are
+//                skipped, as the engine skips them
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
-// With --logic-frames N the program only plays N frames of the round, for
-// counting instructions with callgrind. ROUND_BENCH_LIST=1 lists the quads
-// of the frame on standard error.
+// Before timing, one frame of each side is drawn and compared pixel by pixel:
+// the program fails when they differ, so both sides always draw the same
+// picture. With --logic-frames N the program only plays N frames of the
+// round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
+// the quads of the frame on standard error.
 
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +56,6 @@ struct Quad {
     SDL_Rect src;
     SDL_FRect dst;
     std::uint8_t opacity;
-    Color3B tint;  // what the naive side modulates with
     bool text;
 };
 
@@ -66,19 +66,38 @@ class Recorder : public Renderer {
     void drawTexture(Texture& t, const Rect& src, bool, const Rect& dest, const AffineTransform& m,
                      std::uint8_t opacity, Color3B tint) override {
         if (opacity == 0) return;
-        Rect world = m.apply(dest);
-        // A label's colour is in its text's pixels; the naive side tints.
+        // The corners as the engine's renderer places them at the design size.
+        const Point topLeft = m.apply(Point(dest.getMinX(), dest.getMaxY()));
+        const Point bottomRight = m.apply(Point(dest.getMaxX(), dest.getMinY()));
         const bool text = t.impl().source == Texture::Impl::Source::Text;
-        quads.push_back(
-            {&t,
-             {int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)},
-             {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height},
-             opacity,
-             text ? t.impl().text.colour : tint,
-             text});
+        // The round tints no picture: a tint here would be drawn by neither side.
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255) ++tinted;
+        Quad q{&t,
+               {int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                int(std::lround(src.size.width)), int(std::lround(src.size.height))},
+               {topLeft.x, 1136.f - topLeft.y, bottomRight.x - topLeft.x,
+                (1136.f - bottomRight.y) - (1136.f - topLeft.y)},
+               opacity,
+               text};
+        // Like any careful program, skip the see-through margins of a picture
+        // that blends (the part of the source with visible pixels, and the
+        // matching part of the destination).
+        const SDL_Rect& visible = t.impl().visible;
+        SDL_Rect part;
+        if (!t.isOpaque() || opacity != 255) {
+            if (!SDL_IntersectRect(&q.src, &visible, &part)) return;
+            const float sx = q.dst.w / float(q.src.w), sy = q.dst.h / float(q.src.h);
+            q.dst = SDL_FRect{q.dst.x + float(part.x - q.src.x) * sx,
+                              q.dst.y + float(part.y - q.src.y) * sy, float(part.w) * sx,
+                              float(part.h) * sy};
+            q.src = part;
+        }
+        quads.push_back(q);
     }
-    void fillRect(const Rect&, Color4B) override {}
+    void fillRect(const Rect&, Color4B) override { ++fills; }
     std::vector<Quad> quads;
+    int tinted = 0;
+    int fills = 0;
 };
 
 // A player who swipes every word to its side once it has come half way down.
@@ -116,19 +135,27 @@ struct Fixture {
             return;
         }
         while (!GameFighting::m_Ready) headless.frames(1);
-        // Six words 140 apart, the lowest just above the figure.
-        for (int i = 0; i < 6; ++i) {
+        // Six words, the highest where a word appears and the lowest with its
+        // box 2 short of the figure's (which reaches 5 above its picture).
+        // (The round may have let one fall already.)
+        for (int i = 0; i < 6 && round->fallingItems.size() < 6; ++i) {
             if (!round->fallingItems.empty()) round->fallingItems.back()->setPositionY(900);
             round->shitFallWithWord();
         }
-        // The figure's box reaches 5 above its picture; the lowest word's box
-        // stops 2 short of it.
+        if (round->fallingItems.size() != 6) {
+            std::fprintf(stderr, "round_bench: %zu words spawned, not 6\n",
+                         round->fallingItems.size());
+            ok = false;
+            return;
+        }
+        const float appears = round->fallingItems.front()->getPositionY();
         const float figureTop =
             round->manSprite->getPositionY() + round->manSprite->getContentSize().height / 2 + 5.f;
-        for (std::size_t i = 0; i < round->fallingItems.size(); ++i) {
-            const float half = round->fallingItems[i]->getContentSize().height / 2;
-            round->fallingItems[i]->setPositionY(figureTop + 2.f + half + 140.f * float(i));
-        }
+        const float lowest =
+            figureTop + 2.f + round->fallingItems.front()->getContentSize().height / 2;
+        // Oldest first: the first word has fallen furthest.
+        for (std::size_t i = 0; i < 6; ++i)
+            round->fallingItems[i]->setPositionY(lowest + (appears - lowest) * float(i) / 5.f);
         // Two lights, a combo of 12 shown on the right, the bar at 60 %.
         userInfo.health = 1;
         userInfo.combo = 12;
@@ -141,22 +168,21 @@ struct Fixture {
         Recorder recorder;
         Director::getInstance().drawScene(recorder);
         quads = recorder.quads;
-        // The naive side's labels: the same text, white.
-        for (const Quad& q : quads) {
-            if (!q.text) continue;
-            TextDefinition white = q.texture->impl().text;
-            white.colour = Color3B();
-            whiteText[q.texture] = Texture::createFromText(white);
+        if (recorder.tinted > 0 || recorder.fills > 0) {
+            std::fprintf(stderr,
+                         "round_bench: the frame has %d tinted quads and %d fills, which "
+                         "the plain SDL side does not draw\n",
+                         recorder.tinted, recorder.fills);
+            ok = false;
+            return;
         }
         if (std::getenv("ROUND_BENCH_LIST"))
             for (const Quad& q : quads)
-                std::fprintf(stderr,
-                             "%s %dx%d, part %d,%d %dx%d at %.1f,%.1f %.1fx%.1f, opacity %d, "
-                             "naive tint %d,%d,%d%s\n",
-                             q.text ? "text" : "picture", q.texture->pixelsWide(),
-                             q.texture->pixelsHigh(), q.src.x, q.src.y, q.src.w, q.src.h, q.dst.x,
-                             q.dst.y, q.dst.w, q.dst.h, q.opacity, q.tint.r, q.tint.g, q.tint.b,
-                             q.texture->isOpaque() ? ", opaque" : "");
+                std::fprintf(
+                    stderr, "%s %dx%d, part %d,%d %dx%d at %.1f,%.1f %.1fx%.1f, opacity %d%s\n",
+                    q.text ? "text" : "picture", q.texture->pixelsWide(), q.texture->pixelsHigh(),
+                    q.src.x, q.src.y, q.src.w, q.src.h, q.dst.x, q.dst.y, q.dst.w, q.dst.h,
+                    q.opacity, q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
     }
@@ -175,7 +201,6 @@ struct Fixture {
     bool ok = false;
     GameFighting* round = nullptr;
     std::vector<Quad> quads;
-    std::map<Texture*, RefPtr<Texture>> whiteText;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* raw = nullptr;
 };
@@ -196,48 +221,79 @@ void RoundDraw(benchmark::State& state) {
     if (const char* shot = std::getenv("ROUND_BENCH_SHOT")) f.headless.screenshot(shot);
 }
 
-// The naive drawing; `tinted`: the labels white and colour-modulated, else
-// the engine's own coloured text unmodulated.
-void rawSdl(benchmark::State& state, bool tinted) {
+// The plain SDL side's textures, uploaded once; empty when one fails.
+std::vector<SDL_Texture*> rawTextures(Fixture& f) {
+    std::vector<SDL_Texture*> textures;
+    for (Quad& q : f.quads) {
+        SDL_Texture* t = q.texture->impl().textureFor(f.raw);
+        if (t == nullptr) return {};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures.push_back(t);
+    }
+    return textures;
+}
+
+// The naive drawing: a clear, then every quad blended.
+void drawRaw(Fixture& f, const std::vector<SDL_Texture*>& textures) {
+    SDL_SetRenderDrawColor(f.raw, 0, 0, 0, 255);
+    SDL_RenderClear(f.raw);
+    for (std::size_t i = 0; i < f.quads.size(); ++i) {
+        const Quad& q = f.quads[i];
+        SDL_SetTextureColorMod(textures[i], 255, 255, 255);
+        SDL_SetTextureAlphaMod(textures[i], q.opacity);
+        SDL_RenderCopyF(f.raw, textures[i], &q.src, &q.dst);
+    }
+    SDL_RenderPresent(f.raw);
+}
+
+void RoundRawSdl(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("the round did not start");
         return;
     }
-    std::vector<SDL_Texture*> textures;
-    for (Quad& q : f.quads) {
-        Texture* source = q.text && tinted ? f.whiteText[q.texture].get() : q.texture;
-        SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.raw) : nullptr;
-        if (t == nullptr) {
-            state.SkipWithError("a texture could not be uploaded");
-            return;
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        textures.push_back(t);
+    const std::vector<SDL_Texture*> textures = rawTextures(f);
+    if (textures.empty()) {
+        state.SkipWithError("a texture could not be uploaded");
+        return;
     }
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(f.raw, 0, 0, 0, 255);
-        SDL_RenderClear(f.raw);
-        for (std::size_t i = 0; i < f.quads.size(); ++i) {
-            const Quad& q = f.quads[i];
-            if (tinted)
-                SDL_SetTextureColorMod(textures[i], q.tint.r, q.tint.g, q.tint.b);
-            else
-                SDL_SetTextureColorMod(textures[i], 255, 255, 255);
-            SDL_SetTextureAlphaMod(textures[i], q.opacity);
-            SDL_RenderCopyF(f.raw, textures[i], &q.src, &q.dst);
-        }
-        SDL_RenderPresent(f.raw);
-    }
+    for (auto _ : state) drawRaw(f, textures);
     state.counters["quads"] = double(f.quads.size());
 }
 
-void RoundRawSdl(benchmark::State& state) {
-    rawSdl(state, true);
-}
-
-void RoundRawSdlUntinted(benchmark::State& state) {
-    rawSdl(state, false);
+// One frame of each side, compared pixel by pixel; the count of pixels that
+// differ (-1 when a side cannot draw).
+long differingPixels(Fixture& f) {
+    const std::vector<SDL_Texture*> textures = rawTextures(f);
+    if (!f.ok || textures.empty()) return -1;
+    drawRaw(f, textures);
+    f.headless.render();
+    long differ = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    for (int y = 0; y < 1136; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const Color4B game = f.headless.pixel(x, y);
+            Uint32 value = 0;
+            SDL_memcpy(&value,
+                       static_cast<const unsigned char*>(f.surface->pixels) +
+                           std::size_t(y) * f.surface->pitch + std::size_t(x) * 4,
+                       sizeof value);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(value, f.surface->format, &r, &g, &b);
+            if (r == game.r && g == game.g && b == game.b) continue;
+            if (differ++ == 0) box = SDL_Rect{x, y, 1, 1};
+            box.w = std::max(box.x + box.w, x + 1) - std::min(box.x, x);
+            box.x = std::min(box.x, x);
+            box.h = y + 1 - box.y;
+        }
+    if (differ > 0 && std::getenv("ROUND_BENCH_DIFF")) {
+        f.headless.screenshot("round-game.png");
+        SDL_SaveBMP(f.surface, "round-raw.bmp");
+    }
+    if (differ > 0)
+        std::fprintf(stderr, "round_bench: the frames differ within %d,%d %dx%d\n", box.x, box.y,
+                     box.w, box.h);
+    return differ;
 }
 
 void RoundStep(benchmark::State& state) {
@@ -267,7 +323,6 @@ void RoundStep(benchmark::State& state) {
 
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundRawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(RoundRawSdlUntinted)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -307,17 +362,23 @@ int logicFrames(int n) {
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
+    const long differ = differingPixels(fixture());
+    if (differ != 0) {
+        std::fprintf(stderr,
+                     differ < 0 ? "round_bench: a side could not draw its frame\n"
+                                : "round_bench: the plain SDL frame differs from the game's in "
+                                  "%ld pixels\n",
+                     differ);
+        return 1;
+    }
+    std::printf("the game's frame and the plain SDL frame are the same, pixel for pixel\n");
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl"),
-                 untinted = reporter.median("RoundRawSdlUntinted");
+    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl");
     if (draw > 0 && raw > 0)
-        std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 0.5)\n", draw,
-                    raw, draw / raw);
-    if (draw > 0 && untinted > 0)
-        std::printf("against raw SDL with the labels' colour in their pixels %.0f us: ratio %.3f\n",
-                    untinted, draw / untinted);
+        std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f\n", draw, raw,
+                    draw / raw);
     benchmark::Shutdown();
     return 0;
 }
