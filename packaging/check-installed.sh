@@ -61,11 +61,18 @@ check_tree() {
     [ "$out" = "sortfall $version" ] || fail "--version printed '$out', not 'sortfall $version'"
 
     local status=0
-    (cd "$run" && "${env_[@]}" strace -f -qq -e trace=open,openat -o "$run/trace" \
-        "$game" --script visit.txt >"$run/out" 2>"$run/err") || status=$?
+    (cd "$run" && "${env_[@]}" "$game" --script visit.txt >"$run/out" 2>"$run/err") || status=$?
     [ "$status" -eq 0 ] || fail "the scripted run ended with $status: $(cat "$run/err")"
     [ ! -s "$run/err" ] || fail "the scripted run printed on standard error:"$'\n'"$(cat "$run/err")"
     grep -q '^music game_' "$run/out" || fail "the round's music was never asked for"
+
+    # The same run traced. A sanitizer build's leak check cannot run under
+    # ptrace, so it is left to the run above.
+    status=0
+    (cd "$run" && "${env_[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -qq -e trace=open,openat -o "$run/trace" \
+        "$game" --script visit.txt >/dev/null 2>"$run/err") || status=$?
+    [ "$status" -eq 0 ] || fail "the traced run ended with $status: $(cat "$run/err")"
 
     # The opened paths, one a line, with the call's result.
     sed -n 's/^[0-9]* *open[at]*(.*"\([^"]*\)".*) *= *\(-\{0,1\}[0-9]*\).*/\2 \1/p' \

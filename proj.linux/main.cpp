@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     }
     if (!resourcesFound()) return 1;
     options.title = "Sortfall";
+    options.oneInstance = true;
+    options.configName = "sortfall";
     // Before the application object: its managers seed the random sequence
     // from the wall clock and open the profile in the data folder.
     if (!engine::prepareRun(options)) return 1;

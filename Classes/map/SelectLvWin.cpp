@@ -84,6 +84,25 @@ bool SelectLvWin::init(int group) {
         AtlasNumShow::LableNumSetString(label, m + 1);
         m_buttons.push_back(button.get());
         m_labels.push_back(label);
+        button->setFocusTarget(true);  // the keyboard presses a level by a tap
+    }
+    // The keyboard starts on the floor's highest unlocked level: the one to
+    // play next, or the last of a floor passed whole.
+    for (int m = n - 1; m >= 0; --m) {
+        if (Lv_SmJudge[first + m] <= 0) continue;
+        m_buttons[std::size_t(m)]->setFocusStart(true);
+        break;
+    }
+    // The next level to play (the highest one open) wears a ring round its badge, so it
+    // stands out from the ones already passed. The badge is centred 14 left of and 14.5
+    // below the button's centre.
+    int next = smallLevelScene::kLevels - 1;
+    while (next > 0 && Lv_SmJudge[next] <= 0) --next;
+    if (next >= first && next < first + n) {
+        engine::RefPtr<engine::Sprite> ring = engine::Sprite::create("levelNext.png");
+        ring->setPosition(places[next - first].x - 14, places[next - first].y - 14.5f);
+        addChild(ring, 0);
+        m_nextRing = ring.get();
     }
     return true;
 }

@@ -34,6 +34,8 @@ class SelectLvWin : public engine::Layer {
     const std::vector<engine::Sprite*>& buttons() const { return m_buttons; }
     // The number label of button m.
     engine::LabelAtlas* label(int m) const { return m_labels[m]; }
+    // The ring round the next level to play; none when that level is in another group.
+    engine::Sprite* nextRing() const { return m_nextRing; }
 
   private:
     // Hides the window and stops its touch handling.
@@ -42,4 +44,5 @@ class SelectLvWin : public engine::Layer {
     int m_group = 0;
     std::vector<engine::Sprite*> m_buttons;  // children of this layer
     std::vector<engine::LabelAtlas*> m_labels;
+    engine::Sprite* m_nextRing = nullptr;  // child of this layer
 };

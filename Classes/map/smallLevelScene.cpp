@@ -101,13 +101,21 @@ void smallLevelScene::buildScreen() {
     for (int g = 0; g < kGroups; ++g)
         m_figures[g] = addPicture(this, numbered("man_0%d.png", g + 1),
                                   engine::Point(W / 2, kFigureY[g]), 100);
-    for (int g = 0; g < kGroups; ++g)
+    for (int g = 0; g < kGroups; ++g) {
         m_bigLights[g] = addPicture(this, numbered("biglight_on_0%d.png", g + 1),
                                     engine::Point(W / 2 - 2, kBigLightY[g]), 0);
+        m_bigLights[g]->setFocusTarget(true);  // the keyboard presses a lit floor by a tap
+    }
+    // The trophies share one box; the first is shown whenever any is.
+    m_trophies[0]->setFocusTarget(true);
     for (int g = 0; g < kGroups; ++g)
         m_smallLights[g] = addPicture(
             this, numbered("light_on_0%d.png", g + 1),
             engine::Point(W / 2 + kSmallLightDx[g], kBigLightY[g] + kSmallLightDy[g]), 0);
+    // The season shown, named at the top left, 24 clear of the edges.
+    for (int n = 0; n < 2; ++n)
+        m_seasonTitles[n] =
+            addPicture(this, numbered("seasonTitle%d.png", n + 1), engine::Point(112, H - 50), 0);
 }
 
 void smallLevelScene::onEnter() {
@@ -144,9 +152,13 @@ void smallLevelScene::PicShow() {
         m_smallLights[g]->setVisible(lit);
         m_bigLights[g]->setVisible(lit);
         m_figures[g]->setVisible(false);
+        m_bigLights[g]->setFocusStart(false);
         if (lit) highest = g;
     }
+    if (highest >= 0) m_bigLights[highest]->setFocusStart(true);
     if (highest >= 0) m_figures[highest]->setVisible(true);
+    m_seasonTitles[0]->setVisible(m_seasonV != 2);
+    m_seasonTitles[1]->setVisible(m_seasonV == 2);
 }
 
 void smallLevelScene::SeasonSpriteInit() {
@@ -229,6 +241,7 @@ void smallLevelScene::RestartBegin() {
 void smallLevelScene::WinShow(float) {
     if (m_wincontrl == 2) {
         removeChildByTag(kSelectWinTag);
+        PicShow();  // the group tap hid the figure; it stands on its floor again
     } else if (m_wincontrl == 3) {
         removeChildByTag(kFinalWinTag);
     } else {

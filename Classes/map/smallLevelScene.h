@@ -74,6 +74,8 @@ class smallLevelScene : public engine::Layer {
     engine::Sprite* smallLight(int g) const { return m_smallLights[g]; }
     engine::MenuItemSprite* secondSeasonButton() const { return m_secondBtn; }
     engine::MenuItemSprite* firstSeasonButton() const { return m_firstBtn; }
+    // The name of the season shown, at the top left: season 1's or season 2's.
+    engine::Sprite* seasonTitle(int season) const { return m_seasonTitles[season == 2 ? 1 : 0]; }
 
     static inline int m_seasonV = 1;  // current season, 1 or 2
     static inline int m_wincontrl =
@@ -92,4 +94,5 @@ class smallLevelScene : public engine::Layer {
     std::array<engine::Sprite*, kGroups> m_smallLights{};
     engine::MenuItemSprite* m_secondBtn = nullptr;
     engine::MenuItemSprite* m_firstBtn = nullptr;
+    std::array<engine::Sprite*, 2> m_seasonTitles{};
 };

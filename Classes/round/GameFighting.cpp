@@ -4,8 +4,10 @@
 #include "display/NumShowFunction.h"
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
+#include "display/WordTile.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
+#include "round/RoundLook.h"
 #include "round/SeparaterSprite.h"
 #include "round/ShitVector.h"
 #include "round/TouchPoint.h"
@@ -137,6 +139,8 @@ bool GameFighting::init() {
                 backgroundSprite, "num_27.png", 27, 35, '0',
                 engine::Point(backgroundSprite->getContentSize().width / 2 + 180, 10), 1);
         }
+        addChild(RoundLook::create(smallLevelScene::m_seasonV, levelIndex), RoundLook::kZ,
+                 RoundLook::kTag);
     }
 
     // 9. Running, restarted when asked, music changing every 50 s.
@@ -166,6 +170,7 @@ void GameFighting::startGreeting() {
     engine::RefPtr<engine::LabelTTF> label = engine::LabelTTF::create(
         "Ready Go!", "Arial", 80, engine::Size(), engine::TextHAlign::Center,
         engine::TextVAlign::Top, engine::Color3B{225, 10, 113});
+    if (label) label->setOutline(kGreetingOutline, engine::Color3B{255, 255, 255});
     if (!label) {
         // Without a font there is nothing to wait for.
         m_Ready = true;
@@ -376,7 +381,9 @@ void GameFighting::pooLanding(float) {
     collisionAndStop();
     gameOverFun(fallingItems);
     bloodShow(healthLights);
-    modleChange();
+    // A frame that lost the round passes no level, even when the twentieth
+    // sort was counted at the end of the frame before: one ending a frame.
+    if (aliveFlag) modleChange();
     theShitDown();
     toolEffectTime();
     combShow();
@@ -459,8 +466,10 @@ void GameFighting::shitFallWithWord() {
 void GameFighting::attachWordLabel(QDungDung* item) {
     TTFshow::createTTFShow(item, item->wordInfo.details);
     for (const engine::RefPtr<engine::Node>& child : item->getChildren())
-        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get()))
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) {
             label->setOutline(kLabelOutline);
+            WordTile::addTo(*label);
+        }
 }
 
 void GameFighting::hitFigure(QDungDung* item) {

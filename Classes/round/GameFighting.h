@@ -42,6 +42,9 @@ class GameFighting : public engine::Layer {
     // The dark ring around the words and the keyword, in design units, so
     // they stay readable where they cross each other or the pictures.
     static constexpr float kLabelOutline = 3.f;
+    // The white ring around "Ready Go!", so its colour reads on the dark
+    // background (4.7:1 against the ring, where the background gives 2.7:1).
+    static constexpr float kGreetingOutline = 4.f;
 
     // A new scene holding one new GameFighting layer, or null when its set-up fails.
     static engine::RefPtr<engine::Scene> scene();
@@ -170,8 +173,8 @@ class GameFighting : public engine::Layer {
     engine::Sprite* passedPicture = nullptr;  // "win_1.png" or "win_2.png" once passed
     bool levelPassed = false;
 
-    // The word's label, outlined, centred on the item: the only way a word is
-    // labelled, so its picture test sees what the player sees.
+    // The word's label, outlined and on its tile, centred on the item: the only
+    // way a word is labelled, so its picture test sees what the player sees.
     static void attachWordLabel(QDungDung* item);
 
   private:

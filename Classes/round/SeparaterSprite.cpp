@@ -1,6 +1,7 @@
 #include "round/SeparaterSprite.h"
 
 #include "round/GameFighting.h"
+#include "round/RoundLook.h"
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -50,5 +51,6 @@ void SeparaterSprite::spriteDel(QDungDung* item, QDungDungList&) {
     // A word flicked again in flight has two flights; the first to end judges it.
     if (item == nullptr || !item->isVisible()) return;
     GameFighting::userSeparateJudge(item, 0);
+    RoundLook::judged(item);
     item->setVisible(false);
 }

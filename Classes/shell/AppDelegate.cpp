@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "profile/Player.h"
+#include "round/GameFighting.h"
 #include "shell/LOGO.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
@@ -62,4 +63,13 @@ void AppDelegate::applicationWillEnterForeground() {
     if (player == nullptr) return;
     engine::Director::getInstance().startAnimation();
     if (player->getVoiceStat()) engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}
+
+void AppDelegate::applicationDidLoseFocus() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene == nullptr || engine::Director::getInstance().isInSceneFade()) return;
+    for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
+        auto* round = dynamic_cast<GameFighting*>(child.get());
+        if (round != nullptr && GameFighting::m_Ready && round->takesTouches()) round->onBackKey();
+    }
 }

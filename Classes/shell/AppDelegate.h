@@ -25,6 +25,9 @@ class AppDelegate : public engine::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A round that takes touches pauses as the back key pauses it (the pause
+    // window and the snapshot, no click); anywhere else nothing changes.
+    void applicationDidLoseFocus() override;
 
   private:
     std::unique_ptr<XmlManager> xmlManager_;

@@ -79,6 +79,7 @@ void FirstInerface::backgroundStart() {
         engine::Sprite::create("star.png"), engine::Sprite::create("star.png"),
         [this](engine::MenuItem*) { gotoWordModle(); });
     star->setPosition(365, 320);
+    star->setFocusStart(true);  // the keyboard's way into play
 
     engine::RefPtr<engine::MenuItemSprite> shop =
         ScaledButton::create("shop.png", [this](engine::MenuItem*) { shopSwitch(); });
@@ -93,6 +94,7 @@ void FirstInerface::backgroundStart() {
     toggle->setPosition(corner.x + toggleSize.width / 2 + 26,
                         corner.y + toggleSize.height / 2 + 140);
     soundToggle_ = toggle.get();
+    toggle->setFocusKey(engine::KeyCode::M);
 
     engine::RefPtr<engine::MenuItemSprite> help =
         ScaledButton::create("help.png", [this](engine::MenuItem*) { helpSwitch(); });

@@ -42,6 +42,8 @@ bool LOGO::init() {
     engine::RefPtr<engine::Sprite> white =
         engine::Sprite::createWithSpriteFrameName("bWhite_1.png");
     white->setPosition(w / 2 - 150, h / 2 - 90);
+    // Unscaled, the flash is a bar beside the figure; it shows once it grows.
+    white->setVisible(false);
     addChild(white, 6);
     white_ = white.get();
 
@@ -87,6 +89,7 @@ void LOGO::delAnima1(float) {
     ++frameCount_;
     const float t = getTime();
     if (t > 0.4f && !scaleStarted_) {
+        white_->setVisible(true);
         white_->runAction(engine::ScaleTo::create(0.8f, 13.f, 20.f));
         scaleStarted_ = true;
     }

@@ -59,6 +59,7 @@ bool shitKeypadDelegate::init() {
                              &shitKeypadDelegate::menuYesCallback);
     noMenu_ = oneButtonMenu("no.png", centre + engine::Point(-120, -30),
                             &shitKeypadDelegate::menuNoCallback);
+    noMenu_->getChildren().front()->setFocusStart(true);  // the keyboard stays in the game
 
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);

@@ -5,6 +5,7 @@
 #include "round/GameFighting.h"
 #include "round/UserInfo.h"
 #include "shell/ScaledButton.h"
+#include "windows/Celebration.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -26,6 +27,13 @@ bool FinalWin::init() {
         engine::Sprite::create(smallLevelScene::m_seasonV == 2 ? "guangjun.png" : "guangjun2.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 1, kBackgroundTag);
+    // Rays behind the trophy and behind the close button, the way on, and
+    // confetti over the panel below its title.
+    engine::RefPtr<Celebration> party =
+        Celebration::create(engine::Rect(60, win.height / 2 - 318, 520, 520), 30);
+    party->addBurst(engine::Point(win.width / 2, win.height / 2 + 88), 0.62f);
+    party->addBurst(engine::Point(win.width - 80, win.height / 2 + 340), 0.4f);
+    addChild(party, 1);
 
     engine::RefPtr<engine::MenuItemSprite> close =
         ScaledButton::create("close.png", [this](engine::MenuItem*) { closeSwitch(); });

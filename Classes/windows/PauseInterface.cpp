@@ -9,6 +9,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/ScaledButton.h"
 #include "windows/HelpWin.h"
+#include "windows/ScreenDim.h"
 #include "windows/WindowKit.h"
 
 #include "engine/AudioEngine.h"
@@ -48,6 +49,8 @@ bool PauseInterface::init() {
 void PauseInterface::InterfacePause() {
     const engine::Size win = engine::Director::getInstance().getWinSize();
 
+    // The round dims under the panel, as it does under the other windows.
+    if (RefPtr<Sprite> dim = ScreenDim::create()) addChild(dim, 0);
     RefPtr<Sprite> background = Sprite::create("pauseBg.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 0);
@@ -80,6 +83,8 @@ void PauseInterface::InterfacePause() {
         ScaledButton::create("close.png", bind(&PauseInterface::pauseplayButton));
     close->setPosition(VisibleRect::right() + Point(-close->getContentSize().width / 2 - 56,
                                                     close->getContentSize().height + 136));
+    close->setFocusStart(true);  // play on
+    soundToggle_->setFocusKey(engine::KeyCode::M);
 
     RefPtr<engine::Menu> menu = engine::Menu::create({back, soundToggle_, door, close, help});
     menu->setPosition(0.f, 0.f);

@@ -8,6 +8,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/FirstInerface.h"
 #include "shell/ScaledButton.h"
+#include "windows/Celebration.h"
 #include "windows/WindowKit.h"
 
 #include "engine/Director.h"
@@ -58,10 +59,16 @@ void SucessWin::build() {
     RefPtr<Sprite> background = Sprite::create("win.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 0);
+    // Confetti above the panel, clear of its words, and rays behind "next", the way on.
+    RefPtr<Celebration> party =
+        Celebration::create(engine::Rect(24, win.height / 2 + 222, win.width - 48, 330));
+    party->addBurst(engine::Point(win.width / 2 + 150, win.height / 2 - 60), 0.62f);
+    addChild(party, 0);
 
     RefPtr<engine::MenuItemSprite> next =
         ScaledButton::create("next.png", [this](MenuItem* sender) { NextLv(sender); });
     next->setPosition(win.width / 2 + 150, win.height / 2 - 60);
+    next->setFocusStart(true);
 
     RefPtr<engine::MenuItemSprite> menuButton =
         ScaledButton::create("sucmenu.png", [this](MenuItem* sender) { ReturnMenu(sender); });

@@ -194,17 +194,22 @@ for i, paper in enumerate(["down", "half", "up"]):
 # The seated figure's drawing spans x 20..220 and y 29..299 of its box (the
 # waving arm reaches on to x 242, y 24). Frames 1 to 6 centre that body in the
 # frame, so the figure stands still while the paper lowers and the arm waves.
-LOGO_FIGURE = "translate(14 7) scale(1.3)"
+# The frames stand at x 300, 20 left of the screen's middle, so the body is
+# drawn at x 190 of the frame (scale 1.2), on the middle; the arm ends at x 336.
+LOGO_FIGURE = "translate(46 20) scale(1.2)"
 # The last frame stacks the title over the figure and centres the two together.
-LOGO_CARD_FIGURE = "translate(14 40) scale(1.3)"
-def white_silhouette(drawing, grow=8):
-    """The drawing in opaque white, every outline grown by `grow`: it hides the
-    same drawing below it without a hard card edge around it."""
-    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{WHITE}"', drawing)
+LOGO_CARD_FIGURE = "translate(46 52) scale(1.2)"
+# The logo's flash is not white but the menu's navy lit a little, so the dark
+# start grows into the dark menu without a glare between them.
+FLASH = "#3A4785"
+def white_silhouette(drawing, grow=8, colour=FLASH):
+    """The drawing in the flash's opaque colour, every outline grown by `grow`: it
+    hides the same drawing below it without a hard card edge around it."""
+    d = re.sub(r'fill="#[0-9A-Fa-f]{6}"', f'fill="{colour}"', drawing)
     d = re.sub(r' fill-opacity="[0-9.]+"', "", d)
-    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{WHITE}"', d)
+    d = re.sub(r'stroke="#[0-9A-Fa-f]{6}"', f'stroke="{colour}"', d)
     d = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + grow:g}"', d)
-    return f'<g stroke="{WHITE}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
+    return f'<g stroke="{colour}" stroke-width="{grow}" stroke-linejoin="round">{d}</g>'
 def logo_frame(paper, wink=False, wave=False, card=False):
     body = ""
     place = LOGO_FIGURE
@@ -214,8 +219,7 @@ def logo_frame(paper, wink=False, wave=False, card=False):
         # last), so no card edge shows against the dark before the flash covers it.
         for pose in (figure("up"), figure("down", wink=True, wave=True)):
             body += f'<g transform="{LOGO_FIGURE}">{white_silhouette(pose)}</g>'
-        body += text(170, 62, "Sortfall", 56, NAVY1)
-        body += f'<rect x="80" y="72" width="180" height="8" rx="4" fill="{YELLOW}"/>'
+        body += text(190, 66, "Sortfall", 60, YELLOW, stroke=OUT, sw=8)
         place = LOGO_CARD_FIGURE
     body += f'<g transform="{place}">{figure(paper, wink=wink, wave=wave)}</g>'
     return svg(340, 440, body)
@@ -227,7 +231,7 @@ for i, (p, wk, wv) in enumerate(frames, 1):
         write(f"atlas/LOGO-hd/pAnime_{i}.png.svg", logo_frame(p, wk, wv))
 write("atlas/LOGO-hd/pAnime_7.png.svg", logo_frame("down", True, True, card=True))
 write("atlas/LOGO-hd/bBlack.PNG.svg", svg(640, 1136, f'<rect width="640" height="1136" fill="#11162B"/>'))
-def white_box():
+def white_box(colour=WHITE):
     """The falling word's box and the logo's flash: as wide as the widest word
     label (the round grabs a word by it), white with a soft edge. The logo scales
     it 13 x 20 about (170, 478); the opaque core (x 28..324, y 6..74) then still
@@ -239,12 +243,12 @@ def white_box():
                 f'<stop offset="0" stop-color="{colour}" stop-opacity="{fade}"/>'
                 f'<stop offset="{a:.4f}" stop-color="{colour}"/><stop offset="{b:.4f}" stop-color="{colour}"/>'
                 f'<stop offset="1" stop-color="{colour}" stop-opacity="{fade}"/></linearGradient>')
-    defs = (ramp("across", 1, 0, fx, w, WHITE, 0) + ramp("down", 0, 1, fy, h, WHITE, 0) +
+    # the mask works by luminance, so its ramp stays white whatever the colour
+    defs = (ramp("across", 1, 0, fx, w, WHITE, 0) + ramp("down", 0, 1, fy, h, colour, 0) +
             f'<mask id="rim"><rect width="{w}" height="{h}" fill="url(#across)"/></mask>')
     return svg(w, h, f'<rect width="{w}" height="{h}" fill="url(#down)" mask="url(#rim)"/>', defs)
-white = white_box()
-write("atlas/LOGO-hd/bWhite_1.png.svg", white)
-write("atlas/GameFighting-hd/bWhite_1.png.svg", white)
+write("atlas/LOGO-hd/bWhite_1.png.svg", white_box(FLASH))
+write("atlas/GameFighting-hd/bWhite_1.png.svg", white_box())
 
 # ---------------------------------------------------------------- round atlas
 def lamp(w, r, lit, mark=True):
@@ -263,21 +267,31 @@ def lamp(w, r, lit, mark=True):
             s += text(cx, cy + r * 0.45, "!", r * 1.25, WHITE, stroke=OUT, sw=4)
     else:
         s += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#3C4468" stroke="{OUT}" stroke-width="5"/>'
+        s += f'<circle cx="{cx}" cy="{cy}" r="{r * 0.62}" fill="none" stroke="#4C5684" stroke-width="3"/>'
         s += f'<ellipse cx="{cx-r*0.35}" cy="{cy-r*0.4}" rx="{r*0.28}" ry="{r*0.18}" fill="{WHITE}" fill-opacity="0.15"/>'
     return s
+
+def star_path(cx, cy, r, colour, sw=4):
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.48
+        pts.append(f"{cx + math.cos(a) * rr:.1f},{cy + math.sin(a) * rr:.1f}")
+    return f'<polygon points="{" ".join(pts)}" fill="{colour}" stroke="{OUT}" stroke-width="{sw}" stroke-linejoin="round"/>'
 
 L1 = (88, 32)   # warninglight_01: width/height, dome radius
 L2 = (100, 38)  # warninglight_02
 EDGE = 8        # nothing of the round is drawn closer than this to a screen edge
 
-def hung_lamp(w, r):
-    """A lit lamp for a picture whose top is the screen's top edge: the lamp of
+def hung_lamp(w, r, lit=True):
+    """A lamp for a picture whose top is the screen's top edge: the lamp of
     the lose window, made a little smaller so that it hangs from the
     background's rail, its holder's outline EDGE below the edge and its rays
-    inside the picture."""
+    inside the picture. Unlit, it is the socket the round's background shows
+    where the lit lamp goes on, so three lamps show at full health too."""
     top = EDGE + 3
     k = (w - top) / (14 + 2 * r + 12)  # holder, dome and rays with their caps
-    return svg(w, w, f'<g transform="translate({w * (1 - k) / 2:.2f} {top}) scale({k:.4f})">{lamp(w, r, True)}</g>')
+    return svg(w, w, f'<g transform="translate({w * (1 - k) / 2:.2f} {top}) scale({k:.4f})">{lamp(w, r, lit)}</g>')
 
 def pause_button():
     """96 x 96 touch target; the round puts its centre 4 past the right edge
@@ -298,11 +312,27 @@ write("atlas/GameFighting-hd/passcard.png.svg", button(104, 104, VIOLET, ic_card
 write("atlas/GameFighting-hd/sliderPro.png.svg", svg(400, 24,
       f'<rect x="2" y="2" width="396" height="20" rx="10" fill="{YELLOW}" stroke="{OUT}" stroke-width="3"/>'
       f'<rect x="12" y="5" width="376" height="5" rx="2.5" fill="{WHITE}" fill-opacity="0.55"/>'))
+def sparkle(x, y, r, colour=WHITE):
+    return (f'<path d="M{x} {y - r} L{x + r * 0.3} {y - r * 0.3} L{x + r} {y} L{x + r * 0.3} {y + r * 0.3} '
+            f'L{x} {y + r} L{x - r * 0.3} {y + r * 0.3} L{x - r} {y} L{x - r * 0.3} {y - r * 0.3} Z" fill="{colour}"/>')
+# The combo reads as a reward: the word on a dark ribbon with a yellow rim, a
+# star at its start and sparkles towards the digits. The letters still end 20 px
+# short of the right edge, where the digits start.
 write("atlas/GameFighting-hd/combo_0.png.svg", svg(170, 64,
-      text(148, 46, "COMBO", 35, YELLOW, anchor="end", stroke=OUT, sw=7) +
-      f'<path d="M160 10 L163 18 L170 20 L163 23 L160 30 L157 23 L150 20 L157 18 Z" fill="{WHITE}"/>'))
+      f'<path d="M14 16 L160 12 L156 32 L160 52 L14 48 L22 32 Z" fill="{OUT}" fill-opacity="0.45" transform="translate(0 4)"/>'
+      f'<path d="M14 14 L160 10 L156 30 L160 50 L14 46 L22 30 Z" fill="#141A33" stroke="{YELLOW}" stroke-width="3" stroke-linejoin="round"/>'
+      + star_path(24, 30, 17, YELLOW, 3) +
+      text(148, 42, "COMBO", 30, YELLOW, anchor="end", stroke=OUT, sw=6) +
+      sparkle(163, 9, 7) + sparkle(158, 56, 4, YELLOW)))
+# Each digit fills its 30-unit cell, so a number reads as one ("12", not "1 2");
+# the one gets a foot so it is as wide as the others.
 for d in range(10):
-    write(f"atlas/GameFighting-hd/cmbDigit{d}.PNG.svg", svg(30, 44, text(15, 38, str(d), 42, YELLOW, stroke=OUT, sw=6)))
+    g = text(15, 39, str(d), 46, YELLOW, stroke=OUT, sw=6)
+    if d == 1:
+        g = (f'<rect x="5" y="32" width="21" height="9" rx="2" fill="{YELLOW}" stroke="{OUT}" stroke-width="4"/>'
+             + text(15, 39, "1", 46, YELLOW, stroke=OUT, sw=6) +
+             f'<rect x="7" y="34" width="17" height="5" fill="{YELLOW}"/>')
+    write(f"atlas/GameFighting-hd/cmbDigit{d}.PNG.svg", svg(30, 44, g))
 
 def side_glow(colour, left):
     """A soft light over the half a word went to: the colour fades out towards
@@ -321,13 +351,6 @@ def side_glow(colour, left):
 write("atlas/GameFighting-hd/screenon_left.png.svg", side_glow(MINT, True))
 write("atlas/GameFighting-hd/screenon_right.png.svg", side_glow(SKY, False))
 
-def star_path(cx, cy, r, colour, sw=4):
-    pts = []
-    for k in range(10):
-        a = -math.pi / 2 + k * math.pi / 5
-        rr = r if k % 2 == 0 else r * 0.48
-        pts.append(f"{cx + math.cos(a) * rr:.1f},{cy + math.sin(a) * rr:.1f}")
-    return f'<polygon points="{" ".join(pts)}" fill="{colour}" stroke="{OUT}" stroke-width="{sw}" stroke-linejoin="round"/>'
 def trophy(cx, top, scale=1.0, colour=YELLOW):
     g = (f'<path d="M-60 0 L60 0 L52 70 Q40 112 0 116 Q-40 112 -52 70 Z" fill="{colour}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>'
          f'<path d="M-58 18 Q-100 20 -88 58 Q-78 84 -44 88" fill="none" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>'
@@ -423,12 +446,15 @@ fb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + round_stars()
 fb += f'<rect x="{LANE_X}" y="0" width="{LANE_W}" height="{gy(480)}" fill="{WHITE}" fill-opacity="0.035"/>'
 # the rail the warning lamps hang from; words appear just below it, on nothing
 fb += (f'<rect x="{217 - 52}" y="{EDGE + 2}" width="{435 - 217 + 104}" height="10" rx="5" fill="#141A33" stroke="{NAVY3}" stroke-width="3"/>')
-# side hints: left belongs, right does not
-PILL_W = 156
+# side hints: left belongs, right does not. They end 12 short of the widest word
+# tile (x 148..492), so a falling word never runs over them.
+PILL_W = 128
+def pill_arrow(x, y, left):
+    return f'<g transform="translate({x} {y}) scale(0.8)">{small_arrow(0, 0, left, WHITE)}</g>'
 fb += (f'<rect x="{EDGE}" y="{gy(660)}" width="{PILL_W}" height="48" rx="24" fill="{MINT}" stroke="{OUT}" stroke-width="4"/>'
-       + small_arrow(EDGE + 12, gy(636), True, WHITE) + text(EDGE + 100, gy(636) + 8, "belongs", 23, OUT))
+       + pill_arrow(EDGE + 9, gy(636), True) + text(EDGE + 81, gy(636) + 7, "belongs", 19, OUT))
 fb += (f'<rect x="{640 - EDGE - PILL_W}" y="{gy(660)}" width="{PILL_W}" height="48" rx="24" fill="{SKY}" stroke="{OUT}" stroke-width="4"/>'
-       + small_arrow(640 - EDGE - 12, gy(636), False, WHITE) + text(640 - EDGE - 101, gy(636) + 8, "not in it", 23, OUT))
+       + pill_arrow(640 - EDGE - 9, gy(636), False) + text(640 - EDGE - 81, gy(636) + 7, "not in it", 19, OUT))
 # scoreboard: progress trough and the keyword plate above the figure
 fb += (f'<rect x="100" y="{gy(478)}" width="440" height="156" rx="28" fill="#141A33" stroke="{NAVY3}" stroke-width="5"/>'
        f'<rect x="113" y="{gy(449) - 16}" width="410" height="32" rx="16" fill="#0C1024" stroke="{OUT}" stroke-width="4"/>'
@@ -436,10 +462,15 @@ fb += (f'<rect x="100" y="{gy(478)}" width="440" height="156" rx="28" fill="#141
 # floor
 fb += (f'<rect x="0" y="{gy(62)}" width="640" height="62" fill="#141A33"/>'
        f'<rect x="0" y="{gy(62)}" width="640" height="5" fill="{NAVY3}"/>')
-# the pass-card count's plate: the count (a digit label centred at (500, 10), up
-# to three digits) and its cross stand in it, which runs on under the button
-fb += (f'<rect x="436" y="{gy(31)}" width="132" height="22" rx="11" fill="#0C1024" '
+# the pass-card count's plate, centred on the count (a digit label centred at
+# (500, 10), up to three digits, its ink from y 9 to 27.5) with its cross at the
+# plate's left end
+fb += (f'<rect x="428" y="{gy(31)}" width="144" height="23" rx="11.5" fill="#0C1024" '
        f'stroke="{VIOLET}" stroke-width="2"/>')
+# unlit sockets where the warning lamps go on: three lamps show at full health
+for lx, (lw, lr) in ((217, L1), (323, L2), (435, L1)):
+    fb += f'<g transform="translate({lx - lw / 2} 0)">{svg_body(hung_lamp(lw, lr, lit=False))}</g>'
+
 write("files/round/fightbg.png.svg", svg(640, 1136, fb, grad_bg(NAVY2, NAVY1)))
 # The pass-card count is a digit label centred at (500, 10): three digits cover
 # x 460..540. The cross stands left of them, level with the digits; the picture
@@ -462,12 +493,24 @@ def chip(x, y, word, tilt=0):
             f'<rect x="{-w/2}" y="-24" width="{w}" height="56" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
             f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
             + text(0, 10, word, 30, NAVY1) + '</g>')
-# the word falling to the reader, and two sorted ones flying off to their sides
-mb += chip(112, 300, "apple", -8) + chip(528, 300, "piano", 8) + chip(320, 314, "lemon", 0)
-mb += (f'<path d="M248 314 L216 314" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
-       + small_arrow(182, 314, True, MINT) + small_arrow(458, 314, False, SKY)
-       + f'<path d="M392 314 L424 314" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
-mb += f'<g transform="translate(200 336)">{figure("down")}</g>'
+# the rule in one line: a keyword, a word that belongs flying left, one that does not flying right
+def plate(x, y, word):
+    w = len(word) * 21 + 44
+    return (f'<rect x="{x - w/2}" y="{y - 24}" width="{w}" height="50" rx="14" fill="{OUT}" fill-opacity="0.45"/>'
+            f'<rect x="{x - w/2}" y="{y - 30}" width="{w}" height="50" rx="14" fill="{YELLOW}" stroke="{OUT}" stroke-width="4"/>'
+            + text(x, y + 5, word, 28, OUT))
+def mark(x, y, good):
+    icon = ic_check() if good else ic_x()
+    return (f'<circle cx="{x}" cy="{y}" r="21" fill="{MINT if good else SKY}" stroke="{OUT}" stroke-width="4"/>'
+            f'<g transform="translate({x - 19} {y - 19}) scale(0.38)">{icon}</g>')
+mb += plate(320, 300, "FRUIT")
+mb += chip(100, 310, "apple", -8) + chip(540, 310, "piano", 8)
+mb += (f'<path d="M246 300 L214 300" stroke="{MINT}" stroke-width="8" stroke-linecap="round"/>'
+       + small_arrow(180, 300, True, MINT) + small_arrow(460, 300, False, SKY)
+       + f'<path d="M394 300 L426 300" stroke="{SKY}" stroke-width="8" stroke-linecap="round"/>')
+mb += mark(100, 362, True) + mark(540, 362, False)
+# the figure sits over the star's stage, so the stage, the figure and the star read as one column
+mb += f'<g transform="translate({MENU_STAR[0] - 120} 336)">{figure("down")}</g>'
 sx, sy = MENU_STAR
 mb += (f'<circle cx="{sx}" cy="{sy + 6}" r="146" fill="#141A33" fill-opacity="0.85" stroke="{NAVY3}" stroke-width="5"/>'
        f'<circle cx="{sx}" cy="{sy}" r="128" fill="{YELLOW}" fill-opacity="0.07"/>'
@@ -481,11 +524,11 @@ st += f'<path d="M98 84 L152 120 L98 156 Z" fill="{WHITE}" stroke="{OUT}" stroke
 write("files/menu/star.png.svg", svg(240, 240, st))
 # The shop stands on the screen's bottom edge and help 4 px from its right edge:
 # both keep their sizes (the shop is placed from its own) and draw a smaller
-# button clear of those edges.
-write("files/menu/shop.png.svg", inset_button(120, 120, 4, 0, 112, 112, YELLOW, ic_bag()))
+# button 24 clear of those edges, both on one line (y 28..116 on the screen).
+write("files/menu/shop.png.svg", inset_button(120, 120, 15, 0, 102, 96, YELLOW, ic_bag()))
 write("files/menu/stVoice1.png.svg", button(112, 112, MINT, ic_speaker(True)))
 write("files/menu/stVoice1_1.png.svg", button(112, 112, GREY, ic_speaker(False)))
-write("files/menu/help.png.svg", inset_button(112, 112, 0, 3, 106, 106, SKY, ic_question()))
+write("files/menu/help.png.svg", inset_button(112, 112, -4, 11, 96, 96, SKY, ic_question()))
 
 # ---------------------------------------------------------------- round windows
 # The pause window places its again button from this picture's height, so the
@@ -509,9 +552,9 @@ def ic_back():
             f'<path d="M46 16 L18 38 L46 60 Z" fill="{WHITE}" stroke="{OUT}" stroke-width="6" stroke-linejoin="round"/>')
 # close.png is the pause window's play-on button and the close button of the
 # help, final and notice windows, the shop and the level map; on the map it
-# stands 6 px from the right and top edges, so the button is drawn 86 wide with
-# its right edge 3.5 px inside the picture.
-write("files/windows/close.png.svg", inset_button(88, 88, 0, 1, 86, 86, MINT, ic_back()))
+# stands 6 px from the right and top edges, so the button is drawn in the
+# picture's lower left, 75 across with its outline, and keeps 16 px clear of both edges there.
+write("files/windows/close.png.svg", inset_button(88, 88, 0, 10, 78, 78, MINT, ic_back()))
 
 def lamps_row(cx, cy):
     s = ""
@@ -557,9 +600,15 @@ write("files/windows/win.png.svg", dimmed(
       panel(30, 356, 580, 342) + text(320, 420, "Well sorted!", 52, NAVY1) +
       text(320, 462, "20 words sorted", 26, INK) +
       sorted_chip(150, 522, "lemon", True) + sorted_chip(490, 522, "piano", False)))
-write("files/windows/next.png.svg", button(140, 110, MINT, ic_arrow_right(), "Next", icon_scale=0.58))
-write("files/windows/sucmenu.png.svg", button(120, 110, SKY, ic_house(), "Menu", icon_scale=0.58))
-write("files/windows/bigan.png.svg", button(140, 110, YELLOW, ic_restart(), "Again", icon_scale=0.58))
+# "Next" is the obvious way on: the full picture, a larger arrow and word and a
+# sparkle; again and menu draw smaller bodies in the same pictures (their sizes,
+# and so their touch boxes, stay).
+def next_button():
+    b = svg_body(button(140, 110, MINT, ic_arrow_right(), "Next", icon_scale=0.66, label_size=26))
+    return svg(140, 110, b + sparkle(122, 16, 9) + sparkle(18, 84, 5, WHITE))
+write("files/windows/next.png.svg", next_button())
+write("files/windows/sucmenu.png.svg", inset_button(120, 110, 10, 10, 100, 92, SKY, ic_house(), label="Menu", icon_scale=0.5, label_size=19))
+write("files/windows/bigan.png.svg", inset_button(140, 110, 12, 10, 116, 92, YELLOW, ic_restart(), label="Again", icon_scale=0.5, label_size=19))
 
 # The final window's close button stands at (560, 908) from the screen, so the
 # picture dims the screen around the panel (580 x 760 at the centre).
@@ -575,3 +624,56 @@ def final_pic(season, colour):
     return dimmed(f'<g transform="translate(30 188)">{s}</g>')
 write("files/windows/guangjun2.png.svg", final_pic(1, YELLOW))
 write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))
+
+# ---------------------------------------------------------------- round feedback
+# A falling word stands on a tile, drawn by its label in three pieces: the round
+# stretches the middle one to the word's width. White words (253, 253, 253) on
+# the tile's fill read at 8.9:1.
+TILE_FILL, TILE_RIM = "#3A4684", "#6A78C0"
+TILE_H, TILE_CAP = 60, 28
+def tile_piece(x0, w):
+    """The part x0..x0 + w of a 200-wide tile, 64 high with its shadow."""
+    W = 200
+    t = (f'<rect x="2" y="6" width="{W - 4}" height="{TILE_H - 4}" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
+         f'<rect x="2" y="2" width="{W - 4}" height="{TILE_H - 4}" rx="26" fill="{TILE_FILL}" stroke="{OUT}" stroke-width="4"/>'
+         f'<rect x="14" y="7" width="{W - 28}" height="6" rx="3" fill="{TILE_RIM}" fill-opacity="0.7"/>')
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="64" viewBox="{x0} 0 {w} 64">\n'
+            f'{t}\n</svg>\n')
+write("files/round/wordtile_l.png.svg", tile_piece(0, TILE_CAP))
+write("files/round/wordtile_m.png.svg", tile_piece(98, 4))
+write("files/round/wordtile_r.png.svg", tile_piece(200 - TILE_CAP, TILE_CAP))
+
+def mark(fill, icon):
+    return svg(80, 80, f'<circle cx="40" cy="44" r="32" fill="{OUT}" fill-opacity="0.45"/>'
+               f'<circle cx="40" cy="40" r="32" fill="{fill}" stroke="{OUT}" stroke-width="5"/>'
+               f'<g transform="translate(14 14) scale(0.52)">{icon}</g>')
+# Where a judged word lands: a tick for a right sort, a cross for a wrong one.
+write("files/round/mark_right.png.svg", mark(MINT, ic_check()))
+write("files/round/mark_wrong.png.svg", mark(CORAL, ic_x()))
+# A word that reaches the figure goes up in a puff.
+puff = ""
+for cx, cy, r in ((40, 58, 24), (70, 44, 30), (102, 56, 24), (58, 70, 20), (88, 72, 20)):
+    puff += f'<circle cx="{cx}" cy="{cy}" r="{r + 4}" fill="{OUT}"/>'
+for cx, cy, r in ((40, 58, 24), (70, 44, 30), (102, 56, 24), (58, 70, 20), (88, 72, 20)):
+    puff += f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#E4E7F2"/>'
+puff += f'<circle cx="62" cy="38" r="9" fill="{WHITE}"/>'
+write("files/round/puff.png.svg", svg(140, 100, puff))
+# The pass card at work: a card flies from its button to the word it sorts.
+write("files/round/cardfly.png.svg", svg(64, 64, f'<g transform="translate(-3 -3) scale(0.7)">{ic_card()}</g>'))
+
+# ---------------------------------------------------------------- celebration
+# Behind the buttons of the windows that end a level: slow rays, and confetti
+# (one white piece, tinted as it falls).
+rays = ""
+for k in range(16):
+    a0 = 2 * math.pi * k / 16
+    a1 = a0 + math.pi / 16
+    p0 = (200 + 200 * math.cos(a0), 200 + 200 * math.sin(a0))
+    p1 = (200 + 200 * math.cos(a1), 200 + 200 * math.sin(a1))
+    rays += f'<path d="M200 200 L{p0[0]:.1f} {p0[1]:.1f} L{p1[0]:.1f} {p1[1]:.1f} Z" fill="url(#ray)"/>'
+write("files/windows/burst.png.svg", svg(400, 400, rays + '<circle cx="200" cy="200" r="90" fill="url(#core)"/>',
+      f'<radialGradient id="ray" gradientUnits="userSpaceOnUse" cx="200" cy="200" r="200">'
+      f'<stop offset="0.2" stop-color="{YELLOW}" stop-opacity="0.75"/><stop offset="1" stop-color="{YELLOW}" stop-opacity="0"/></radialGradient>'
+      f'<radialGradient id="core" gradientUnits="userSpaceOnUse" cx="200" cy="200" r="90">'
+      f'<stop offset="0" stop-color="{WHITE}" stop-opacity="0.8"/><stop offset="1" stop-color="{WHITE}" stop-opacity="0"/></radialGradient>'))
+write("files/windows/confetti.png.svg", svg(14, 22, f'<rect x="1" y="1" width="12" height="20" rx="3" fill="{WHITE}" stroke="{OUT}" stroke-width="2"/>'))

@@ -119,6 +119,7 @@ void Director::swapScenes() {
         old->cleanup();
     }
     if (running_) running_->enterRunning();
+    focus_.forgetScene();
     // The screen left behind goes (after the new one has entered, as it always
     // did) and gives back the atlases and pictures that the new one does not
     // use; then the allocator returns the freed pages to the system, so the
@@ -199,6 +200,7 @@ void Director::drawScene(Renderer& renderer) {
     if (running_) {
         RefPtr<Scene> hold = running_;
         hold->visit(renderer, AffineTransform());
+        if (fade_ == Fade::None) focus_.draw(renderer, *hold, getTopmostWindow());
     }
     if (fade_ != Fade::None) {
         Color4B black;
@@ -237,6 +239,7 @@ void Director::handleTouch(TouchPhase phase, const Point& designPoint, int finge
     if (touchDown_ && finger != finger_) return;  // single touch: another finger
     switch (phase) {
         case TouchPhase::Began:
+            if (finger != KeyFocus::kFinger) focus_.hide();  // a finger, not the ring's press
             if (touchDown_) {
                 cancelTouch();                    // a lost end: close the old touch first
                 if (fade_ != Fade::None) return;  // its cancel changed the scene
@@ -264,6 +267,7 @@ void Director::handleTouch(TouchPhase phase, const Point& designPoint, int finge
 void Director::handleKey(KeyCode key) {
     if (fade_ != Fade::None || !running_) return;
     RefPtr<Scene> scene = running_;
+    if (focus_.handleKey(*scene, getTopmostWindow(), key)) return;
     std::vector<RefPtr<Layer>> layers;
     collectKeyLayers(scene.get(), key, layers);
     for (const auto& l : layers) {
@@ -285,6 +289,7 @@ void Director::reset() {
     dispatching_ = false;
     cancelPending_ = false;
     dropScenes();
+    focus_.reset();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     AnimationCache::getInstance().removeAll();
     design_ = Size(640.f, 1136.f);

@@ -8,9 +8,10 @@ struct Named {
     KeyCode key;
 };
 constexpr Named kNamed[] = {
-    {"back", KeyCode::Back},   {"menu", KeyCode::Menu},   {"left", KeyCode::Left},
-    {"right", KeyCode::Right}, {"up", KeyCode::Up},       {"down", KeyCode::Down},
-    {"space", KeyCode::Space}, {"enter", KeyCode::Enter},
+    {"back", KeyCode::Back},       {"menu", KeyCode::Menu},   {"left", KeyCode::Left},
+    {"right", KeyCode::Right},     {"up", KeyCode::Up},       {"down", KeyCode::Down},
+    {"space", KeyCode::Space},     {"enter", KeyCode::Enter}, {"tab", KeyCode::Tab},
+    {"backtab", KeyCode::BackTab},
 };
 }  // namespace
 

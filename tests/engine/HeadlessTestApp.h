@@ -1,6 +1,6 @@
 #pragma once
 // For tests that run a small scene offscreen: an Application whose launch hook
-// is a lambda and whose background/foreground hooks count, the system's
+// is a lambda and whose background, foreground and focus hooks count, the system's
 // Liberation Sans installed as the resource "fonts/Arial.ttf" of a temporary
 // folder; test pictures come from TestPictures.h.
 
@@ -22,9 +22,11 @@ class TestApp : public engine::Application {
     std::function<bool()> onLaunch;
     int backgrounds = 0;
     int foregrounds = 0;
+    int focusLosses = 0;
     bool applicationDidFinishLaunching() override { return onLaunch ? onLaunch() : true; }
     void applicationDidEnterBackground() override { ++backgrounds; }
     void applicationWillEnterForeground() override { ++foregrounds; }
+    void applicationDidLoseFocus() override { ++focusLosses; }
 };
 
 // Copies a system sans font to dir/fonts/Arial.ttf; false when none is found.

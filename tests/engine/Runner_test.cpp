@@ -7,7 +7,9 @@
 
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
+#include "engine/Gamepad.h"
 #include "engine/Layer.h"
+#include "engine/Letterbox.h"
 #include "engine/NotificationCenter.h"
 #include "engine/RenderResources.h"
 #include "engine/Scene.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -224,101 +227,310 @@ TEST_F(WindowTest, LoopPacesFramesAndEndsWhenAsked) {
     EXPECT_GE(engine::Clock::getInstance().now(), 10.0 / 60.0) << "the clock follows real time";
 }
 
-// The window's input, as SDL delivers it: the left button is the finger, in
-// window points mapped to design units with y up; Esc and Backspace are the
-// back key; minimise and restore are the background and foreground hooks.
-TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
-    struct Recorder : engine::Layer {
-        std::vector<std::string> seen;
-        bool onTouchBegan(engine::Touch& t) override {
-            seen.push_back(describe("began", t.getLocation()));
-            return true;
-        }
-        void onTouchMoved(engine::Touch& t) override {
-            seen.push_back(describe("moved", t.getLocation()));
-        }
-        void onTouchEnded(engine::Touch& t) override {
-            seen.push_back(describe("ended", t.getLocation()));
-        }
-        void onBackKey() override { seen.push_back("back"); }
-        void onKeyDown(engine::KeyCode key) override {
-            seen.push_back("key " + engine::keyName(key));
-        }
-        static std::string describe(const char* what, engine::Point p) {
-            return std::string(what) + " " + std::to_string(int(std::lround(p.x))) + "," +
-                   std::to_string(int(std::lround(p.y)));
-        }
-    };
-    engine::RefPtr<Recorder> layer(new Recorder);
-    layer->init();
-    layer->setTouchEnabled(true);
-    layer->setKeypadEnabled(true);
-    layer->setKeyboardEnabled(true);
+// What reaches the game, as lines: touches in design units (rounded), the
+// back key and other keys by name.
+struct InputRecorder : engine::Layer {
+    std::vector<std::string> seen;
+    bool onTouchBegan(engine::Touch& t) override {
+        seen.push_back(describe("began", t.getLocation()));
+        return true;
+    }
+    void onTouchMoved(engine::Touch& t) override {
+        seen.push_back(describe("moved", t.getLocation()));
+    }
+    void onTouchEnded(engine::Touch& t) override {
+        seen.push_back(describe("ended", t.getLocation()));
+    }
+    void onTouchCancelled(engine::Touch&) override { seen.push_back("cancelled"); }
+    void onBackKey() override { seen.push_back("back"); }
+    void onKeyDown(engine::KeyCode key) override { seen.push_back("key " + engine::keyName(key)); }
+    static std::string describe(const char* what, engine::Point p) {
+        return std::string(what) + " " + std::to_string(int(std::lround(p.x))) + "," +
+               std::to_string(int(std::lround(p.y)));
+    }
+    static engine::RefPtr<InputRecorder> make() {
+        engine::RefPtr<InputRecorder> layer(new InputRecorder);
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->setKeypadEnabled(true);
+        layer->setKeyboardEnabled(true);
+        return layer;
+    }
+};
 
-    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
-    auto mouse = [&](Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        push(e);
-    };
-    auto key = [&](SDL_Keycode sym) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = sym;
-        push(e);
-    };
-    auto window = [&](Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        push(e);
-    };
+// Events queued as SDL would deliver them from the window system.
+namespace sdlevent {
+void push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    push(e);
+}
+void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    push(e);
+}
+void window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    push(e);
+}
+}  // namespace sdlevent
 
-    enginetest::TestApp app;
+// The one window open (the runner's); ids grow from test to test.
+SDL_Window* openWindow() {
+    SDL_Window* last = nullptr;
+    for (Uint32 id = 1; id < 4096; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) last = w;
+    return last;
+}
+
+// Runs a window of w x h with the recorder in its scene; `onFrame` runs at
+// the start of every frame step with the step's number (from 1) and the
+// window; the run ends at `lastFrame` unless something ends it before.
+int runRecordedWindow(enginetest::TestApp& app, const engine::RefPtr<InputRecorder>& layer, int w,
+                      int h, int lastFrame, const std::function<void(int, SDL_Window*)>& onFrame) {
     int frame = 0;
     app.onLaunch = [&] {
         auto scene = engine::Scene::create();
         scene->addChild(layer);
         scene->schedule("input", [&](float) {
-            switch (++frame) {
-                case 2:  // a 320 x 568 window: half the design size
-                    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
-                    mouse(SDL_MOUSEMOTION, 0, 0);
-                    mouse(SDL_MOUSEBUTTONUP, 320, 568);
-                    key(SDLK_ESCAPE);
-                    key(SDLK_BACKSPACE);
-                    key(SDLK_LEFT);
-                    key(SDLK_d);
-                    key(SDLK_F5);  // not a key the engine knows
-                    break;
-                case 4:
-                    window(SDL_WINDOWEVENT_MINIMIZED);
-                    window(SDL_WINDOWEVENT_RESTORED);
-                    break;
-                case 6:
-                    director().end();
-                    break;
-            }
+            ++frame;
+            onFrame(frame, openWindow());
+            if (frame >= lastFrame) engine::Director::getInstance().end();
         });
-        director().runWithScene(scene);
+        engine::Director::getInstance().runWithScene(scene);
         return true;
     };
     RunOptions o;
-    o.windowWidth = 320;
-    o.windowHeight = 568;
-    EXPECT_EQ(engine::runApplication(app, o), 0);
+    o.windowWidth = w;
+    o.windowHeight = h;
+    const int result = engine::runApplication(app, o);
+    return result == 0 ? frame : -1;
+}
+
+// The window's input, as SDL delivers it: the left button is the finger, in
+// window points mapped to design units with y up; Esc and Backspace are the
+// back key; minimise and restore are the background and foreground hooks.
+TEST_F(WindowTest, InputReachesTheGameInDesignUnits) {
+    using namespace sdlevent;
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    runRecordedWindow(app, layer, 320, 568, 6, [&](int frame, SDL_Window*) {
+        switch (frame) {
+            case 2:  // a 320 x 568 window: half the design size
+                mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+                mouse(SDL_MOUSEMOTION, 0, 0);
+                mouse(SDL_MOUSEBUTTONUP, 320, 568);
+                key(SDLK_ESCAPE);
+                key(SDLK_BACKSPACE);
+                key(SDLK_LEFT);
+                key(SDLK_d);
+                key(SDLK_F5);  // not a key the engine knows
+                break;
+            case 4:
+                window(SDL_WINDOWEVENT_MINIMIZED);
+                window(SDL_WINDOWEVENT_RESTORED);
+                break;
+        }
+    });
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"began 320,568", "moved 0,1136", "ended 640,0",
                                                      "back", "back", "key left", "key d"}));
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
+}
+
+// Where the canvas lies in outputs of other shapes: the largest fit at the
+// canvas's aspect, centred, bars of equal size; points map through it.
+TEST(LetterboxTest, FitsTheCanvasAndMapsPoints) {
+    const engine::Size design(640, 1136);
+    const struct {
+        int w, h;
+        engine::Letterbox box;
+    } cases[] = {
+        {640, 1136, {0, 0, 640, 1136}},     // the canvas's own shape: no bar
+        {320, 568, {0, 0, 320, 568}},       // half of it
+        {1920, 1080, {656, 0, 608, 1080}},  // full screen on a wide monitor
+        {900, 700, {253, 0, 394, 700}},
+        {640, 2000, {0, 432, 640, 1136}},  // taller than the canvas: bars above and below
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const engine::Letterbox box = engine::Letterbox::fit(c.w, c.h, design);
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.width, c.box.width);
+        EXPECT_EQ(box.height, c.box.height);
+        if (box.width == 0) continue;
+        EXPECT_EQ(c.w - box.width - 2 * box.x, (c.w - box.width) % 2) << "even bars";
+        const engine::Point mid = box.toDesign(float(box.x) + float(box.width) / 2,
+                                               float(box.y) + float(box.height) / 2, design);
+        EXPECT_NEAR(mid.x, 320.f, 0.01f);
+        EXPECT_NEAR(mid.y, 568.f, 0.01f);
+        const engine::Point corner = box.toDesign(float(box.x), float(box.y), design);
+        EXPECT_NEAR(corner.x, 0.f, 0.01f);
+        EXPECT_NEAR(corner.y, 1136.f, 0.01f);
+        EXPECT_TRUE(box.contains(float(box.x), float(box.y)));
+        EXPECT_FALSE(box.contains(float(box.x + box.width), float(box.y)));
+        if (box.x > 0) {
+            EXPECT_FALSE(box.contains(float(box.x) - 1.f, float(box.y)));
+            EXPECT_LT(box.toDesign(float(box.x) - 1.f, 0.f, design).x, 0.f);
+        }
+    }
+}
+
+// A 900 x 700 window shows the canvas at 394 x 700 between bars of 253. A
+// press on a bar touches nothing; a touch that began on the canvas hears its
+// moves and release on the bar, so no button stays held.
+TEST_F(WindowTest, ALetterboxedWindowDropsPressesOnTheBars) {
+    using namespace sdlevent;
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    engine::Size frameSize;
+    runRecordedWindow(app, layer, 900, 700, 6, [&](int frame, SDL_Window*) {
+        frameSize = engine::Director::getInstance().getFrameSize();
+        if (frame != 2) return;
+        mouse(SDL_MOUSEBUTTONDOWN, 100, 350);  // the left bar
+        mouse(SDL_MOUSEMOTION, 120, 360);
+        mouse(SDL_MOUSEBUTTONUP, 100, 350);
+        mouse(SDL_MOUSEBUTTONDOWN, 880, 10);  // the right bar
+        mouse(SDL_MOUSEBUTTONUP, 880, 10);
+        mouse(SDL_MOUSEBUTTONDOWN, 450, 350);  // the canvas's centre
+        mouse(SDL_MOUSEMOTION, 100, 350);
+        mouse(SDL_MOUSEBUTTONUP, 890, 0);
+    });
+    // 450 - 253 = 197 of 394 pixels: x 320; 100 on the bar: (100 - 253) * 640 / 394.
+    EXPECT_EQ(layer->seen,
+              (std::vector<std::string>{"began 320,568", "moved -249,568", "ended 1035,1136"}));
+    EXPECT_EQ(frameSize, engine::Size(394, 700)) << "labels are drawn for the canvas's pixels";
+}
+
+// Focus: losing it cancels the touch at once and tells the game after a
+// moment, unless the window was minimised meanwhile (X11 takes the focus
+// first, then reports the minimising) or got the focus straight back.
+TEST_F(WindowTest, LosingFocusCancelsTheTouchAndTellsTheGameUnlessMinimised) {
+    using namespace sdlevent;
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    std::vector<int> lossesAt;  // focus losses told, read at frames 40, 80, 120
+    runRecordedWindow(app, layer, 320, 568, 120, [&](int frame, SDL_Window*) {
+        switch (frame) {
+            case 10:
+                mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+                window(SDL_WINDOWEVENT_FOCUS_LOST);
+                break;
+            case 40:
+                lossesAt.push_back(app.focusLosses);
+                window(SDL_WINDOWEVENT_FOCUS_LOST);
+                window(SDL_WINDOWEVENT_MINIMIZED);
+                break;
+            case 42:
+                window(SDL_WINDOWEVENT_RESTORED);
+                window(SDL_WINDOWEVENT_FOCUS_GAINED);
+                break;
+            case 80:
+                lossesAt.push_back(app.focusLosses);
+                window(SDL_WINDOWEVENT_FOCUS_LOST);
+                window(SDL_WINDOWEVENT_FOCUS_GAINED);
+                break;
+            case 120:
+                lossesAt.push_back(app.focusLosses);
+                break;
+        }
+    });
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"began 320,568", "cancelled"}));
+    EXPECT_EQ(lossesAt, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+}
+
+// F11 and Alt+Enter switch full screen; Alt+Enter is not also an Enter, and
+// a plain Enter still is. Ctrl+Q ends the run as closing the window does, and
+// is not a Q.
+TEST_F(WindowTest, FullScreenKeysAndCtrlQ) {
+    using namespace sdlevent;
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    std::vector<bool> full;
+    const int frames = runRecordedWindow(app, layer, 320, 568, 60, [&](int frame, SDL_Window* w) {
+        auto fullScreen = [w] {
+            return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                   SDL_WINDOW_FULLSCREEN_DESKTOP;
+        };
+        switch (frame) {
+            case 2:
+                full.push_back(fullScreen());
+                key(SDLK_F11);
+                break;
+            case 6:
+                full.push_back(fullScreen());
+                key(SDLK_RETURN, KMOD_LALT);
+                break;
+            case 10:
+                full.push_back(fullScreen());
+                key(SDLK_KP_ENTER, KMOD_RALT);
+                break;
+            case 14:
+                full.push_back(fullScreen());
+                key(SDLK_RETURN);
+                key(SDLK_q, KMOD_LCTRL);
+                key(SDLK_q);  // never read: the run has ended
+                break;
+        }
+    });
+    EXPECT_EQ(full, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter"}));
+    EXPECT_EQ(frames, 14) << "Ctrl+Q ends the run before the next frame";
+}
+
+// The loop's catch-up after a stall: the steps that are due run one after
+// another, with the input that came meanwhile handled between them, and the
+// time beyond the catch-up cap still reaches the clock.
+TEST_F(WindowTest, CatchUpPollsInputBetweenStepsAndKeepsTheClockHonest) {
+    using namespace sdlevent;
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    engine::Clock& clock = engine::Clock::getInstance();
+    std::size_t seenAtFrame6 = 0;
+    double beforeStall = 0, atFrame40 = 0;
+    runRecordedWindow(app, layer, 320, 568, 40, [&](int frame, SDL_Window*) {
+        switch (frame) {
+            case 4:
+                SDL_Delay(120);  // a stall of about seven frames
+                break;
+            case 5:  // the first of the steps caught up
+                key(SDLK_LEFT);
+                break;
+            case 6:
+                seenAtFrame6 = layer->seen.size();
+                break;
+            case 10:
+                beforeStall = clock.now();
+                SDL_Delay(1000);  // far beyond the catch-up cap of 0.25 s
+                break;
+            case 40:
+                atFrame40 = clock.now();
+                break;
+        }
+    });
+    EXPECT_EQ(seenAtFrame6, 1u) << "the key came between two caught-up steps";
+    // 30 steps are half a second; the clock has the stalled second besides.
+    EXPECT_GE(atFrame40 - beforeStall, 1.0) << "the dropped time reached the clock";
 }
 
 // SDL reports a lost render device or lost targets: the textures are made
@@ -368,3 +580,96 @@ TEST_F(WindowTest, LostRenderDeviceRebuildsTheTexturesAndTellsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller plugged in while the game runs, as SDL's virtual joystick
+// (buttons in SDL's controller order, axes: left stick x, then y).
+class VirtualPad {
+  public:
+    bool plugIn() {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index_ < 0) return false;
+        joystick_ = SDL_JoystickOpen(index_);
+        return joystick_ != nullptr;
+    }
+    void unplug() {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+    }
+    ~VirtualPad() { unplug(); }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+    }
+    // x to the right, y down, as SDL's axes go.
+    void stick(float x, float y) {
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767));
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, Sint16(y * 32767));
+    }
+
+  private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace
+
+// A controller's buttons and stick reach the game as keys; it can be plugged
+// in and out while the game runs.
+TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
+    auto layer = InputRecorder::make();
+    enginetest::TestApp app;
+    VirtualPad pad;
+    bool plugged = false;
+    // Each step sets the controller, and the next frame reads what came.
+    const std::vector<std::function<void()>> steps = {
+        [&] { plugged = pad.plugIn(); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_A, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_A, false); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_B, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_START, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_X, true); },  // not one the game uses
+        [&] { pad.stick(1.f, 0.f); },                        // a push to the right
+        [&] { pad.stick(0.9f, 0.1f); },                      // still out: no second push
+        [&] { pad.stick(0.f, 0.f); },                        // back to the centre
+        [&] { pad.stick(0.f, -1.f); },                       // up (SDL's y is down)
+        [&] { pad.unplug(); },
+        [&] { pad.plugIn(); },
+        [&] { pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); },
+    };
+    runRecordedWindow(app, layer, 320, 568, int(steps.size()) * 3 + 6, [&](int frame, SDL_Window*) {
+        if (frame % 3 == 0 && frame / 3 <= int(steps.size())) steps[std::size_t(frame / 3 - 1)]();
+    });
+    ASSERT_TRUE(plugged) << SDL_GetError();
+    EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter", "back", "key p", "key left",
+                                                     "key right", "key up", "key down"}));
+}
+
+// The stick's pushes: one press a push, the stick back near the centre
+// before the next; the main axis picks the arrow.
+TEST(GamepadTest, TheStickPushesOnceUntilItComesBack) {
+    const struct {
+        float x, y;
+        const char* pressed;  // "" for none
+    } moves[] = {
+        {0.5f, 0.f, ""},        // not far enough
+        {0.7f, 0.2f, "right"},  // a push
+        {1.f, 0.f, ""},         // held out
+        {0.4f, 0.f, ""},        // on its way back, not at the centre yet
+        {0.7f, 0.f, ""},        // so this is still the same push
+        {0.1f, 0.2f, ""},       // the centre
+        {-0.3f, 0.8f, "up"},    // y is up; the main axis decides
+        {0.f, 0.f, ""},        {-0.9f, -0.6f, "left"}, {0.f, 0.f, ""}, {0.f, -1.f, "down"},
+    };
+    engine::Gamepad pad;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.x) + ", " + std::to_string(m.y));
+        engine::KeyCode key = engine::KeyCode::Back;
+        const bool pressed = pad.stickMoved(m.x, m.y, key);
+        EXPECT_EQ(pressed ? engine::keyName(key) : std::string(), m.pressed);
+    }
+}

@@ -85,6 +85,13 @@ std::vector<PictureFile> pictureFiles() {
         {"man0.png", Fit::Any},
         {"man1.png", Fit::Any},
         {"man2.png", Fit::Any},
+        {"wordtile_l.png", Fit::Any},
+        {"wordtile_m.png", Fit::Any},
+        {"wordtile_r.png", Fit::Any},
+        {"mark_right.png", Fit::Any},
+        {"mark_wrong.png", Fit::Any},
+        {"puff.png", Fit::Any},
+        {"cardfly.png", Fit::Any},
         // main menu
         {"backg.png", Fit::FullScreen},
         {"star.png", Fit::Button},
@@ -111,6 +118,8 @@ std::vector<PictureFile> pictureFiles() {
         {"bigan.png", Fit::Button},
         {"guangjun.png", Fit::FullScreen},
         {"guangjun2.png", Fit::FullScreen},
+        {"burst.png", Fit::Any},
+        {"confetti.png", Fit::Any},
         // level map
         {"upgradebg.png", Fit::FullScreen},
         {"second.png", Fit::Button},
@@ -120,6 +129,9 @@ std::vector<PictureFile> pictureFiles() {
         {"levelsBg.png", Fit::Any},
         {"button.png", Fit::Button},
         {"button_1.png", Fit::Button},
+        {"levelNext.png", Fit::Any},
+        {"seasonTitle1.png", Fit::Any},
+        {"seasonTitle2.png", Fit::Any},
         // shop
         {"ShopFrame.png", Fit::Any},
         {"ShBagframe.png", Fit::Any},
@@ -279,10 +291,17 @@ TEST_F(Pictures, AtlasFramesLieInsideTheirTextureWithoutOverlapping) {
 }
 
 // The logo scales the white picture 13 x 20 about (W/2 - 150, H/2 - 90) to flash
-// the screen white. Its rim is soft, so the flash has no hard edge, and its opaque
-// core, scaled, must still reach past every edge of the canvas.
+// the screen. Its rim is soft, so the flash has no hard edge, and its opaque
+// core, scaled, must still reach past every edge of the canvas. The logo's copy
+// is a lit navy (#3A4785), so the flash leads from the dark start to the dark
+// menu without a glare; the round's copy (its word box, drawn transparent) is white.
 TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas) {
-    for (const char* atlas : {"LOGO-hd", "GameFighting-hd"}) {
+    const struct {
+        const char* atlas;
+        std::uint8_t r, g, b;
+    } copies[] = {{"LOGO-hd", 0x3A, 0x47, 0x85}, {"GameFighting-hd", 255, 255, 255}};
+    for (const auto& copy : copies) {
+        const char* atlas = copy.atlas;
         SCOPED_TRACE(atlas);
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_TRUE(frameRect(atlas, "bWhite_1.png", x, y, w, h));
@@ -292,12 +311,15 @@ TEST_F(Pictures, TheWhitePictureIsSoftEdgedAndItsOpaqueCoreFlashesTheWholeCanvas
         ASSERT_LE(y + h, texture->h);
         auto alpha = [&](int px, int py) { return int(pixelAt(*texture, x + px, y + py)[3]); };
 
-        // White wherever it shows, the rim included.
+        // One colour wherever it shows, the rim included (below a quarter opacity
+        // the stored colour is rounded too coarsely to compare).
         int grey = 0;
         for (int py = 0; py < h; ++py)
             for (int px = 0; px < w; ++px) {
                 const std::uint8_t* p = pixelAt(*texture, x + px, y + py);
-                if (p[3] >= 16 && std::min({p[0], p[1], p[2]}) < 245) ++grey;
+                if (p[3] >= 64 && (std::abs(p[0] - copy.r) > 10 || std::abs(p[1] - copy.g) > 10 ||
+                                   std::abs(p[2] - copy.b) > 10))
+                    ++grey;
             }
         EXPECT_EQ(grey, 0);
         // The opaque core: the run of opaque pixels through the middle, both ways.
@@ -353,6 +375,53 @@ TEST_F(Pictures, WhiteWordsReadOnTheRoundBackground) {
         worst = std::min(worst, contrast);
     }
     EXPECT_GE(worst, 7.0);
+}
+
+// A word's tile is three pieces, the middle one stretched to the word's width:
+// the pieces stand equally high, every column of the middle one is the same (so
+// stretching it changes nothing but its width), and white words read on it.
+TEST_F(Pictures, TheWordTileStretchesEvenlyAndWhiteWordsReadOnIt) {
+    SurfacePtr left = loadRgba("wordtile_l.png"), middle = loadRgba("wordtile_m.png"),
+               right = loadRgba("wordtile_r.png");
+    ASSERT_TRUE(left && middle && right);
+    EXPECT_EQ(left->h, middle->h);
+    EXPECT_EQ(right->h, middle->h);
+    EXPECT_EQ(left->w, right->w);
+    for (int y = 0; y < middle->h; ++y)
+        for (int x = 1; x < middle->w; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(pixelAt(*middle, x, y)[c], pixelAt(*middle, 0, y)[c])
+                    << "column " << x << " row " << y;
+    // The fill where the word's letters stand: the middle of the tile's body.
+    double worst = 1e9;
+    for (int y = middle->h / 2 - 12; y <= middle->h / 2 + 10; ++y) {
+        const std::uint8_t* p = pixelAt(*middle, 0, y);
+        ASSERT_EQ(p[3], 255) << "row " << y << " of the body is see-through";
+        const double contrast =
+            (luminance(253, 253, 253) + 0.05) / (luminance(p[0], p[1], p[2]) + 0.05);
+        worst = std::min(worst, contrast);
+    }
+    EXPECT_GE(worst, 7.0);
+}
+
+// Combo digits stand 30 apart: each fills its cell, so a number reads as one.
+TEST_F(Pictures, ComboDigitsFillTheirThirtyUnitSpacing) {
+    for (int d = 0; d <= 9; ++d) {
+        const std::string name = "cmbDigit" + std::to_string(d) + ".PNG";
+        SCOPED_TRACE(name);
+        int x, y, w, h;
+        ASSERT_TRUE(frameRect("GameFighting-hd", name.c_str(), x, y, w, h));
+        SurfacePtr atlas = loadRgba("GameFighting-hd.png");
+        ASSERT_TRUE(atlas);
+        int first = w, last = -1;
+        for (int px = 0; px < w; ++px)
+            for (int py = 0; py < h; ++py)
+                if (pixelAt(*atlas, x + px, y + py)[3] > 128) {
+                    first = std::min(first, px);
+                    last = std::max(last, px);
+                }
+        EXPECT_GE(last - first + 1, 24) << "ink from " << first << " to " << last;
+    }
 }
 
 struct DigitAtlas {
@@ -549,33 +618,42 @@ TEST_F(Pictures, WindowPicturesDimTheScreenAroundAnOpaquePanel) {
     }
 }
 
-// Pictures that stand near the screen's edges keep their drawing 8 px inside
-// the canvas (a clear margin inside the picture, where its size is fixed).
-TEST_F(Pictures, NoButtonIsDrawnWithinEightPixelsOfTheScreenEdge) {
-    const float W = 640.f, H = 1136.f, margin = 8.f;
+// Pictures that stand near the screen's edges keep their drawing inside the
+// canvas by a clear margin (inside the picture, where its size is fixed): 24 px
+// where the button's place allows it, 16 for the map's close button in its
+// corner; and a finger-sized button draws at least 88 px across.
+TEST_F(Pictures, ButtonsAreDrawnClearOfTheScreenEdgeAndFingerSized) {
+    const float W = 640.f, H = 1136.f;
     using At = std::function<engine::Point(float w, float h)>;
     const struct {
         const char* where;
         const char* file;
         At at;
+        float margin;
+        int minInk;  // the drawing's least width, 0 where the picture cannot hold 88
     } placed[] = {
-        {"main menu", "star.png", [](float, float) { return engine::Point(365, 320); }},
-        {"main menu", "shop.png",
-         [](float w, float h) { return engine::Point(w / 2 + 10, h / 2); }},
+        {"main menu", "star.png", [](float, float) { return engine::Point(365, 320); }, 24, 88},
+        {"main menu", "shop.png", [](float w, float h) { return engine::Point(w / 2 + 10, h / 2); },
+         24, 88},
         {"main menu", "stVoice1.png",
-         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }},
+         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }, 24, 88},
         {"main menu", "stVoice1_1.png",
-         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }},
-        {"main menu", "help.png", [&](float, float) { return engine::Point(W - 60, 75); }},
-        {"level map", "close.png", [&](float, float) { return engine::Point(W - 50, H - 50); }},
+         [](float w, float h) { return engine::Point(w / 2 + 26, h / 2 + 140); }, 24, 88},
+        {"main menu", "help.png", [&](float, float) { return engine::Point(W - 60, 75); }, 24, 88},
+        {"level map", "close.png", [&](float, float) { return engine::Point(W - 50, H - 50); }, 16,
+         0},
+        {"level map", "seasonTitle1.png", [&](float, float) { return engine::Point(112, H - 50); },
+         24, 0},
+        {"level map", "seasonTitle2.png", [&](float, float) { return engine::Point(112, H - 50); },
+         24, 0},
         {"shop", "close.png",
-         [&](float w, float h) { return engine::Point(W - w / 2 - 60, H + h / 2 - 255); }},
+         [&](float w, float h) { return engine::Point(W - w / 2 - 60, H + h / 2 - 255); }, 24, 0},
         {"pause window", "close.png",
-         [&](float w, float h) { return engine::Point(W - w / 2 - 56, H / 2 + h + 136); }},
+         [&](float w, float h) { return engine::Point(W - w / 2 - 56, H / 2 + h + 136); }, 24, 0},
         {"help window", "close.png",
-         [&](float, float) { return engine::Point(W - 80, H / 2 + 280); }},
+         [&](float, float) { return engine::Point(W - 80, H / 2 + 280); }, 24, 0},
         {"final window", "close.png",
-         [&](float, float) { return engine::Point(W - 80, H / 2 + 340); }},
+         [&](float, float) { return engine::Point(W - 80, H / 2 + 340); }, 24, 0},
     };
     for (const auto& p : placed) {
         SCOPED_TRACE(std::string(p.where) + " " + p.file);
@@ -583,16 +661,20 @@ TEST_F(Pictures, NoButtonIsDrawnWithinEightPixelsOfTheScreenEdge) {
         ASSERT_TRUE(s);
         const engine::Point c = p.at(float(s->w), float(s->h));
         const float left = c.x - s->w / 2.f, top = c.y + s->h / 2.f;
-        int near = 0;
+        int near = 0, inkLeft = s->w, inkRight = -1;
         for (int y = 0; y < s->h; ++y) {
             for (int x = 0; x < s->w; ++x) {
+                if (pixelAt(*s, x, y)[3] <= 8) continue;
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
                 const float sx = left + x + 0.5f, sy = top - y - 0.5f;
                 const bool inside =
-                    sx >= margin && sx <= W - margin && sy >= margin && sy <= H - margin;
-                if (!inside && pixelAt(*s, x, y)[3] > 8) ++near;
+                    sx >= p.margin && sx <= W - p.margin && sy >= p.margin && sy <= H - p.margin;
+                if (!inside) ++near;
             }
         }
-        EXPECT_EQ(near, 0) << "pixels drawn within " << margin << " px of the screen edge";
+        EXPECT_EQ(near, 0) << "pixels drawn within " << p.margin << " px of the screen edge";
+        EXPECT_GE(inkRight - inkLeft + 1, p.minInk) << "the drawing is narrower than a finger";
     }
 }
 

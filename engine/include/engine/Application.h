@@ -2,7 +2,9 @@
 // The application object. The game derives from it; the backend calls the hooks:
 // applicationDidFinishLaunching once when the loop starts (return false to quit),
 // applicationDidEnterBackground when the window is minimised (or the script says
-// "background"), applicationWillEnterForeground when it comes back.
+// "background"), applicationWillEnterForeground when it comes back, and
+// applicationDidLoseFocus when the desktop window stops being the one the
+// player types into while it stays on screen (not when it is minimised).
 
 namespace engine {
 
@@ -18,6 +20,7 @@ class Application {
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    virtual void applicationDidLoseFocus() {}
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Key.h"
+#include "engine/KeyFocus.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -78,6 +79,8 @@ class Director {
     // off meanwhile hears nothing more.
     void handleKey(KeyCode key);
     TouchDispatcher& getTouchDispatcher() { return dispatcher_; }
+    // The keyboard's focus ring: handleKey offers it every key first.
+    KeyFocus& getKeyFocus() { return focus_; }
     Scheduler& getScheduler() { return scheduler_; }
 
     // Drops the scenes, touch handlers, timers, actions and cached frames and
@@ -102,6 +105,7 @@ class Director {
     // Declared first so they outlast the scenes when the Director goes.
     TouchDispatcher dispatcher_;
     Scheduler scheduler_;
+    KeyFocus focus_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     Fade fade_ = Fade::None;

@@ -12,8 +12,10 @@
 //   swipe X1 Y1 X2 Y2        down, four moves along the line, up (a frame after each)
 //   down X Y | move X Y | up X Y
 //   back | menu              the back key, the menu key
-//   key NAME                 a key down: left, right, up, down, space, enter, back, menu
-//                            or a letter a..z (either case)
+//   key NAME                 a key down: left, right, up, down, space, enter, tab, backtab,
+//                            back, menu or a letter a..z (either case)
+//   pad BUTTON               a controller button: a, b, start, left, right, up, down (d-pad)
+//   stick X Y                the controller's left stick at X, Y (-1..1, y up)
 //   background | foreground  the application's hooks, as minimising does
 //   clock +S                 the clock jumps S seconds (no frame runs)
 //   clock =EPOCH             the wall clock's base: it reads EPOCH + the time run so far
@@ -48,6 +50,7 @@
 // 0..255. Labels alone add text, last on the line, in double quotes with \",
 // \\, \n, \t and \r escaped.
 
+#include "engine/Gamepad.h"
 #include "engine/Geometry.h"
 #include "engine/Key.h"
 
@@ -90,6 +93,10 @@ class Headless {
     void back();
     void menuKey();
     void key(KeyCode key);
+    // A controller's button pressed, and its left stick moved to (x, y)
+    // (each -1 to 1, y up), as a plugged-in controller sends them (Gamepad.h).
+    void pad(PadButton button);
+    void stick(float x, float y);
     void background();
     void foreground();
     void advanceClock(double seconds);

@@ -17,6 +17,8 @@ enum class KeyCode {
     Down,
     Space,
     Enter,
+    Tab,
+    BackTab,  // Shift+Tab
     A,
     B,
     C,
@@ -48,7 +50,8 @@ enum class KeyCode {
 // The letter key for 'a'..'z' or 'A'..'Z'; false for any other character.
 bool keyForLetter(char letter, KeyCode& key);
 // The key of a name ("back", "menu", "left", "right", "up", "down", "space",
-// "enter", or one letter in either case); false for an unknown name.
+// "enter", "tab", "backtab", or one letter in either case); false for an
+// unknown name.
 bool keyForName(const std::string& name, KeyCode& key);
 // The key's name as keyForName reads it (letters in lower case).
 std::string keyName(KeyCode key);

@@ -15,6 +15,7 @@
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
+#include "engine/Key.h"
 #include "engine/Ref.h"
 
 #include <cstdint>
@@ -110,6 +111,17 @@ class Node : public Ref {
     // Whether this node is `ancestor` or lies inside it.
     bool isInside(const Node* ancestor) const;
 
+    // Keyboard focus (KeyFocus.h). A focus target is a node besides the menu
+    // items that the focus ring stops on, pressed by a tap at its centre; the
+    // focus start is where the ring starts in its window; a focus key presses
+    // the node while it is a target of the topmost window.
+    void setFocusTarget(bool on) { focusTarget_ = on; }
+    bool isFocusTarget() const { return focusTarget_; }
+    void setFocusStart(bool on) { focusStart_ = on; }
+    bool isFocusStart() const { return focusStart_; }
+    void setFocusKey(KeyCode key) { focusKey_ = int(key) + 1; }
+    bool hasFocusKey(KeyCode key) const { return focusKey_ == int(key) + 1; }
+
     // Spaces. Node space has its origin at the node's lower-left corner.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -204,6 +216,9 @@ class Node : public Ref {
     float rotation_ = 0.f;
     bool visible_ = true;
     bool window_ = false;
+    bool focusTarget_ = false;
+    bool focusStart_ = false;
+    int focusKey_ = 0;  // the key's code + 1; 0 for none
     bool running_ = false;
     bool scheduled_ = false;  // known to the Scheduler
     unsigned enteredHooks_ = 0;

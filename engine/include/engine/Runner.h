@@ -24,6 +24,12 @@ struct RunOptions {
     bool version = false;           // --version (no short form: -v is --verbose)
     std::string title;              // the window title; the program's name by default
     std::string icon = "icon.png";  // the window icon, a resource; none when absent
+    // One run per data folder: prepareRun takes the folder's lock and fails
+    // when another process holds it (the desktop game sets this).
+    bool oneInstance = false;
+    // The folder under $XDG_CONFIG_HOME (or ~/.config) where the window keeps
+    // its size, place and full-screen state between runs; none when empty.
+    std::string configName;
 };
 
 // False with a message for unknown options or bad values.
@@ -36,7 +42,10 @@ std::string runOptionsHelp(const std::string& program);
 // without --data-dir gets a fresh temporary folder (one a process, removed at
 // its exit), never the player's real save. runApplication applies them again,
 // which also makes the settings store read its file anew from that folder.
-// False (with a log line) when the temporary folder cannot be made.
+// With oneInstance it then takes the data folder's lock (InstanceLock.h)
+// before the settings store may read. False (with a line on stderr or in the
+// log) when the temporary folder cannot be made or another process holds the
+// lock.
 bool prepareRun(const RunOptions& options);
 
 // Runs until the Director's end is requested (window closed, script done).

@@ -9,6 +9,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Gamepad.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
@@ -59,6 +60,7 @@ struct Headless::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     bool dirty = true;
     bool drawEveryFrame = false;
+    Gamepad pad;  // the script's controller: its stick's state
     int width = kWidth;
     int height = kHeight;
 
@@ -196,6 +198,15 @@ void Headless::menuKey() {
 void Headless::key(KeyCode key) {
     Director::getInstance().handleKey(key);
     impl_->dirty = true;
+}
+
+void Headless::pad(PadButton button) {
+    key(Gamepad::keyFor(button));
+}
+
+void Headless::stick(float x, float y) {
+    KeyCode k = KeyCode::Back;
+    if (impl_->pad.stickMoved(x, y, k)) key(k);
 }
 
 void Headless::background() {

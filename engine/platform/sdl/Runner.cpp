@@ -9,7 +9,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FrameStepper.h"
+#include "engine/Gamepad.h"
 #include "engine/Headless.h"
+#include "engine/InstanceLock.h"
+#include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/RenderResources.h"
 #include "engine/UserDefault.h"
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 namespace engine {
 namespace {
@@ -102,7 +106,9 @@ void setWindowIcon(SDL_Window* window, const std::string& name) {
 class WindowLoop {
   public:
     WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer)
-        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {}
+        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {
+        renderer_.setLetterbox(true);
+    }
 
     void run() {
         Director& director = Director::getInstance();
@@ -111,6 +117,7 @@ class WindowLoop {
         Uint64 last = SDL_GetPerformanceCounter();
         while (!director.isEndRequested()) {
             pollEvents();
+            reportFocusLoss();
             if (director.isEndRequested()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
@@ -147,14 +154,18 @@ class WindowLoop {
 
   private:
     void pollEvents() {
+        // Once the game is to end (Ctrl+Q, the close button), the events
+        // behind it are left unread.
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        while (!Director::getInstance().isEndRequested() && SDL_PollEvent(&event)) handle(event);
     }
 
     void draw() {
         Director& director = Director::getInstance();
         renderer_.setDesignSize(director.getWinSize());
         renderer_.beginFrame();
+        // The frame is the canvas's pixels inside the letterbox, so labels
+        // are drawn as sharp as the canvas shows them.
         if (renderer_.outputWidth() != frameW_ || renderer_.outputHeight() != frameH_) {
             frameW_ = renderer_.outputWidth();
             frameH_ = renderer_.outputHeight();
@@ -166,19 +177,26 @@ class WindowLoop {
     }
 
     // Window coordinates (points) to design units, through the output pixels
-    // so a HiDPI window maps the same way.
-    Point toDesign(int x, int y) {
+    // so a HiDPI window maps the same way, and through the letterbox as it
+    // lies in the window now. `onCanvas` tells a point on a bar apart.
+    Point toDesign(int x, int y, bool* onCanvas = nullptr) {
         int winW = 1, winH = 1, outW = 1, outH = 1;
         SDL_GetWindowSize(window_, &winW, &winH);
         SDL_GetRendererOutputSize(renderer_.sdl(), &outW, &outH);
-        if (winW <= 0 || winH <= 0) return Point();
-        if (outW != frameW_ || outH != frameH_) {
-            frameW_ = outW;
-            frameH_ = outH;
-            Director::getInstance().setFrameSize(outW, outH);
+        if (onCanvas) *onCanvas = false;
+        if (winW <= 0 || winH <= 0 || outW <= 0 || outH <= 0) return Point();
+        const Size design = Director::getInstance().getWinSize();
+        const Letterbox canvas = Letterbox::fit(outW, outH, design);
+        if (canvas.width != frameW_ || canvas.height != frameH_) {
+            frameW_ = canvas.width;
+            frameH_ = canvas.height;
+            Director::getInstance().setFrameSize(frameW_, frameH_);
         }
-        return Director::getInstance().convertToGL(
-            Point(float(x) * float(outW) / float(winW), float(y) * float(outH) / float(winH)));
+        // The centre of the pixel under the pointer.
+        const float px = (float(x) + 0.5f) * float(outW) / float(winW) - 0.5f;
+        const float py = (float(y) + 0.5f) * float(outH) / float(winH) - 0.5f;
+        if (onCanvas) *onCanvas = canvas.contains(px, py);
+        return canvas.toDesign(px, py, design);
     }
 
     void toggleFullscreen() {
@@ -199,6 +217,20 @@ class WindowLoop {
         app_.applicationWillEnterForeground();
     }
 
+    // Losing focus is told to the game only once it is clear that the window
+    // was not minimised: X11 takes the focus away first and reports the
+    // minimising a moment later.
+    void reportFocusLoss() {
+        if (!focusLossPending_) return;
+        const double waited = double(SDL_GetPerformanceCounter() - focusLostAt_) /
+                              double(SDL_GetPerformanceFrequency());
+        if (waited < kFocusLossGrace) return;
+        focusLossPending_ = false;
+        if (minimised_ || backgrounded_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
+            return;
+        app_.applicationDidLoseFocus();
+    }
+
     void cancelTouch() {
         if (!touchDown_) return;
         touchDown_ = false;
@@ -213,8 +245,14 @@ class WindowLoop {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !touchDown_) {
+                    // A press on a bar touches nothing; once a touch is down,
+                    // its moves and release reach it wherever they go, so no
+                    // button stays held.
+                    bool onCanvas = false;
+                    const Point at = toDesign(e.button.x, e.button.y, &onCanvas);
+                    if (!onCanvas) break;
                     touchDown_ = true;
-                    lastTouch_ = toDesign(e.button.x, e.button.y);
+                    lastTouch_ = at;
                     director.handleTouch(TouchPhase::Began, lastTouch_);
                 }
                 break;
@@ -233,6 +271,10 @@ class WindowLoop {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                    director.end();  // as closing the window does
+                    break;
+                }
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
                     case SDLK_BACKSPACE:
@@ -244,6 +286,10 @@ class WindowLoop {
                         break;
                     case SDLK_F11:
                         toggleFullscreen();
+                        break;
+                    case SDLK_TAB:
+                        director.handleKey((e.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab
+                                                                           : KeyCode::Tab);
                         break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER:
@@ -263,6 +309,7 @@ class WindowLoop {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimised_ = true;
+                        focusLossPending_ = false;
                         goBackground();
                         break;
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -270,6 +317,7 @@ class WindowLoop {
                         // it, so a hidden window only stops drawing; minimising
                         // is what sends the game to the background.
                         minimised_ = true;
+                        focusLossPending_ = false;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
@@ -279,6 +327,13 @@ class WindowLoop {
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         cancelTouch();
+                        if (!minimised_ && !backgrounded_) {
+                            focusLossPending_ = true;
+                            focusLostAt_ = SDL_GetPerformanceCounter();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLossPending_ = false;  // it came straight back
                         break;
                     default:
                         break;
@@ -286,6 +341,18 @@ class WindowLoop {
                 break;
             case SDL_AUDIODEVICEADDED:
                 if (e.adevice.iscapture == 0) AudioEngine::getInstance().deviceAdded();
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                openController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                closeController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                controllerButton(e.cbutton);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                controllerAxis(e.caxis);
                 break;
             case SDL_RENDER_DEVICE_RESET:
             case SDL_RENDER_TARGETS_RESET:
@@ -304,9 +371,75 @@ class WindowLoop {
         }
     }
 
+    // Controllers come and go while the game runs; each keeps its stick's state.
+    struct Controller {
+        SDL_GameController* sdl = nullptr;
+        Gamepad pad;
+        float x = 0.f, y = 0.f;
+    };
+
+    void openController(int deviceIndex) {
+        SDL_GameController* sdl = SDL_GameControllerOpen(deviceIndex);
+        if (!sdl) {
+            logWarning("cannot open game controller %d: %s", deviceIndex, SDL_GetError());
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(sdl));
+        if (controllers_.count(id) != 0) {
+            SDL_GameControllerClose(sdl);  // told twice: at start and as an arrival
+            return;
+        }
+        controllers_[id].sdl = sdl;
+        logDebug("game controller: %s", SDL_GameControllerName(sdl));
+    }
+
+    void closeController(SDL_JoystickID id) {
+        auto it = controllers_.find(id);
+        if (it == controllers_.end()) return;
+        SDL_GameControllerClose(it->second.sdl);
+        controllers_.erase(it);
+    }
+
+  public:
+    ~WindowLoop() {
+        for (auto& c : controllers_) SDL_GameControllerClose(c.second.sdl);
+    }
+
+  private:
+    void controllerButton(const SDL_ControllerButtonEvent& e) {
+        static const struct {
+            Uint8 sdl;
+            PadButton button;
+        } kButtons[] = {{SDL_CONTROLLER_BUTTON_A, PadButton::A},
+                        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+                        {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+                        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+                        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+                        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+                        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down}};
+        for (const auto& b : kButtons)
+            if (b.sdl == e.button) Director::getInstance().handleKey(Gamepad::keyFor(b.button));
+    }
+
+    void controllerAxis(const SDL_ControllerAxisEvent& e) {
+        auto it = controllers_.find(e.which);
+        if (it == controllers_.end()) return;
+        Controller& c = it->second;
+        const float value = std::clamp(float(e.value) / 32767.f, -1.f, 1.f);
+        if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            c.x = value;
+        else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            c.y = -value;  // SDL's y grows downwards
+        else
+            return;
+        KeyCode key = KeyCode::Back;
+        if (c.pad.stickMoved(c.x, c.y, key)) Director::getInstance().handleKey(key);
+    }
+
     Application& app_;
     SDL_Window* window_;
     SdlRenderer renderer_;
+    std::map<SDL_JoystickID, Controller> controllers_;
     FrameStepper stepper_;
     int frameW_ = 0;
     int frameH_ = 0;
@@ -314,6 +447,9 @@ class WindowLoop {
     Point lastTouch_;
     bool minimised_ = false;
     bool backgrounded_ = false;
+    bool focusLossPending_ = false;
+    Uint64 focusLostAt_ = 0;
+    static constexpr double kFocusLossGrace = 0.3;  // seconds
 };
 
 // The data folder of a headless run without --data-dir: made on first use in
@@ -387,6 +523,9 @@ int runWindow(Application& app, const RunOptions& options) {
         return 1;
     }
     setWindowIcon(window, options.icon);
+    // The canvas stays at least half the design size.
+    SDL_SetWindowMinimumSize(window, std::max(1, int(design.width / 2)),
+                             std::max(1, int(design.height / 2)));
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -395,6 +534,10 @@ int runWindow(Application& app, const RunOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
+    // Controllers are a bonus: without the subsystem the keyboard and mouse
+    // still play. The ones plugged in already are announced as arrivals.
+    const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers) logDebug("no game controllers: %s", SDL_GetError());
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     director.setFrameSize(outW, outH);
@@ -412,6 +555,7 @@ int runWindow(Application& app, const RunOptions& options) {
     }  // the loop's renderer forgets its textures before SDL destroys them
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // With nothing else of SDL in use, shut it down whole (its desktop-bus
     // connection too); open audio is left to AudioEngine::end.
@@ -521,6 +665,28 @@ std::string runOptionsHelp(const std::string& program) {
            "screen.\n";
 }
 
+namespace {
+// Taken before anything opens, cleans or writes the save or the settings.
+bool lockFolder(const RunOptions& options) {
+    const std::string folder = FileUtils::getInstance().getWritablePath();
+    std::string error;
+    switch (lockDataFolder(folder, &error)) {
+        case InstanceLock::Taken:
+            break;
+        case InstanceLock::Busy:
+            std::fprintf(stderr, "%s is already running with the data folder %s\n",
+                         options.title.empty() ? "the game" : options.title.c_str(),
+                         folder.c_str());
+            return false;
+        case InstanceLock::Failed:
+            // Without a lock file (a read-only folder) the game still runs.
+            logWarning("%s; a second copy of the game would not be noticed", error.c_str());
+            break;
+    }
+    return true;
+}
+}  // namespace
+
 bool prepareRun(const RunOptions& options) {
     setLogStderrLevel(options.verbose ? LogLevel::Debug : LogLevel::Warning);
     std::string dataDir = options.dataDir;
@@ -528,10 +694,9 @@ bool prepareRun(const RunOptions& options) {
         dataDir = scratchDataDir().path();
         if (dataDir.empty()) return false;
     }
-    if (!dataDir.empty()) {
-        FileUtils::getInstance().setWritablePath(dataDir);
-        UserDefault::getInstance().reset();
-    }
+    if (!dataDir.empty()) FileUtils::getInstance().setWritablePath(dataDir);
+    if (options.oneInstance && !lockFolder(options)) return false;
+    if (!dataDir.empty()) UserDefault::getInstance().reset();
     if (options.wallClock > 0) Clock::getInstance().setWallBase(options.wallClock);
     return true;
 }

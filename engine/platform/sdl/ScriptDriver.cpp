@@ -185,9 +185,18 @@ class ScriptRunner {
         } else if (cmd == "key") {
             KeyCode key = KeyCode::Back;
             if (w.size() != 2 || !keyForName(w[1], key))
-                return "key needs a name: left, right, up, down, space, enter, back, menu or a "
-                       "letter";
+                return "key needs a name: left, right, up, down, space, enter, tab, backtab, "
+                       "back, menu or a letter";
             h_.key(key);
+        } else if (cmd == "pad") {
+            PadButton button = PadButton::A;
+            if (w.size() != 2 || !Gamepad::buttonForName(w[1], button))
+                return "pad needs a button: a, b, start, left, right, up or down";
+            h_.pad(button);
+        } else if (cmd == "stick") {
+            if (!points(w, 1, p) || p[0].x < -1 || p[0].x > 1 || p[0].y < -1 || p[0].y > 1)
+                return "stick needs X Y, each from -1 to 1";
+            h_.stick(p[0].x, p[0].y);
         } else if (cmd == "clock") {
             const std::string arg = w.size() == 2 ? w[1] : "";
             float seconds = 0;

@@ -21,6 +21,20 @@ void SdlRenderer::beginFrame() {
         outW_ = int(design_.width);
         outH_ = int(design_.height);
     }
+    canvas_ = Letterbox{0, 0, outW_, outH_};
+    bars_ = false;
+    if (letterboxOn_) {
+        canvas_ = Letterbox::fit(outW_, outH_, design_);
+        bars_ = canvas_.width != outW_ || canvas_.height != outH_;
+        // The viewport moves every draw onto the canvas; the clip keeps a
+        // picture that reaches past the canvas off the bars.
+        const SDL_Rect viewport{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+        const SDL_Rect clip{0, 0, canvas_.width, canvas_.height};
+        SDL_RenderSetViewport(renderer_, &viewport);
+        SDL_RenderSetClipRect(renderer_, bars_ ? &clip : nullptr);
+        outW_ = canvas_.width;
+        outH_ = canvas_.height;
+    }
     scaleX_ = float(outW_) / design_.width;
     scaleY_ = float(outH_) / design_.height;
     clearPending_ = true;
@@ -33,7 +47,9 @@ void SdlRenderer::finishFrame() {
 void SdlRenderer::clearUnless(bool coveredWhole) {
     if (!clearPending_) return;
     clearPending_ = false;
-    if (coveredWhole) return;
+    // The clear blacks the bars too (it ignores the viewport), so with bars
+    // it is never skipped.
+    if (coveredWhole && !bars_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }

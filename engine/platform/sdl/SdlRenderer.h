@@ -1,10 +1,13 @@
 #pragma once
 // The Renderer over an SDL_Renderer (a window's or the offscreen software
 // one). Design units (y up) are stretched to the renderer's output size in
-// both directions, so HiDPI outputs and any window shape show the whole canvas.
+// both directions, so HiDPI outputs and any window shape show the whole canvas;
+// with the letterbox on (the desktop window) the canvas keeps its aspect
+// instead, centred between black bars.
 // Plain upright quads go through SDL_RenderCopyF; rotated, flipped or atlas-
 // rotated ones through SDL_RenderGeometry.
 
+#include "engine/Letterbox.h"
 #include "engine/Renderer.h"
 
 #include <SDL.h>
@@ -33,6 +36,11 @@ class SdlRenderer : public Renderer {
     void fillRect(const Rect& world, Color4B colour) override;
 
     void setDesignSize(Size design) { design_ = design; }
+    // Takes effect at the next beginFrame.
+    void setLetterbox(bool on) { letterboxOn_ = on; }
+    // Where the canvas lay in the output at the last beginFrame (the whole
+    // output when the letterbox is off).
+    const Letterbox& canvas() const { return canvas_; }
     SDL_Renderer* sdl() const { return renderer_; }
     int outputWidth() const { return outW_; }
     int outputHeight() const { return outH_; }
@@ -57,8 +65,11 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     Size design_;
     bool clearPending_ = true;
-    int outW_ = 0;
+    int outW_ = 0;  // the canvas's pixels: the output, or the letterbox inside it
     int outH_ = 0;
+    bool letterboxOn_ = false;
+    bool bars_ = false;  // the canvas leaves bars of the output uncovered
+    Letterbox canvas_;
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
 };

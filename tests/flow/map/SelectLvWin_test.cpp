@@ -13,7 +13,8 @@ struct WindowCase {
     const char* name;
     int reached;  // "WordModleMaxLv"
     int group;
-    int first;  // the group's first level
+    int first;         // the group's first level
+    int highestGroup;  // where the figure stands
     std::vector<engine::Point> places;
 };
 
@@ -44,24 +45,39 @@ TEST_P(SelectWindowTest, ShowsTheGroupsLevels) {
         EXPECT_EQ(win->label(int(m))->getString(), std::to_string(m + 1));
         EXPECT_EQ(win->label(int(m))->getParent(), button);
     }
+    // The next level to play wears a ring round its badge, when it is in this group.
+    const int next = c.reached;
+    if (next >= c.first && next < c.first + int(c.places.size())) {
+        ASSERT_NE(win->nextRing(), nullptr);
+        EXPECT_TRUE(shows(win->nextRing(), "levelNext.png"));
+        EXPECT_EQ(
+            win->nextRing()->getPosition(),
+            engine::Point(c.places[next - c.first].x - 14, c.places[next - c.first].y - 14.5f));
+        EXPECT_LT(win->nextRing()->getLocalZOrder(), 4);
+    } else {
+        EXPECT_EQ(win->nextRing(), nullptr);
+    }
     shot(std::string("select_") + c.name);
 
-    // The return button hides the window; the map removes it at its next frame.
+    // The return button hides the window; the map removes it at its next frame,
+    // and the figure stands on its floor again.
     tapOnlyItemOf(SelectLvWin::kReturnMenuTag);
     frames(1);
     EXPECT_EQ(selection(), nullptr);
     EXPECT_TRUE(mapMenusEnabled());
     EXPECT_EQ(smallLevelScene::m_wincontrl, 0);
+    for (int g = 0; g < 8; ++g) EXPECT_EQ(map()->figure(g)->isVisible(), g == c.highestGroup) << g;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, SelectWindowTest,
     ::testing::Values(
-        WindowCase{"four", 1, 0, 0, {{125, 175}, {245, 250}, {395, 250}, {515, 175}}},
+        WindowCase{"four", 1, 0, 0, 0, {{125, 175}, {245, 250}, {395, 250}, {515, 175}}},
         WindowCase{"six",
                    24,
                    5,
                    22,
+                   5,
                    {{100, 140}, {155, 240}, {255, 295}, {370, 295}, {470, 240}, {525, 140}}}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -45,6 +45,8 @@ TEST_P(MapUnlockTest, StoredProgressLightsGroupsAndLevels) {
     EXPECT_FALSE(map()->firstSeasonButton()->isVisible());
     EXPECT_TRUE(shows(map()->secondSeasonButton(), c.seasonOneDone ? "second.png" : "second2.png"));
     EXPECT_EQ(logged("WordModleMaxLv holds"), c.damaged);
+    EXPECT_TRUE(map()->seasonTitle(1)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(2)->isVisible());
 
     // The highest lit group opens; the next one, if any, stays shut.
     tapGroup(c.highestGroup);
@@ -123,6 +125,8 @@ TEST_F(MapTest, SecondSeasonOpensOnceSeasonOneIsComplete) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(Lv_SmJudge[i], i <= 5 ? 1 : 0) << "level " << i;
     for (int g = 0; g < 8; ++g) EXPECT_EQ(Lv_BigJudge[g], g <= 1 ? 1 : 0) << "group " << g;
     EXPECT_TRUE(map()->figure(1)->isVisible());
+    EXPECT_TRUE(map()->seasonTitle(2)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(1)->isVisible());
     shot("map_season2");
 
     tapFirstSeason();
@@ -133,6 +137,8 @@ TEST_F(MapTest, SecondSeasonOpensOnceSeasonOneIsComplete) {
     EXPECT_TRUE(shows(map()->secondSeasonButton(), "second.png"));
     EXPECT_EQ(Lv_SmJudge[39], 1);
     EXPECT_TRUE(map()->figure(7)->isVisible());
+    EXPECT_TRUE(map()->seasonTitle(1)->isVisible());
+    EXPECT_FALSE(map()->seasonTitle(2)->isVisible());
 }
 
 TEST_F(MapTest, OpensOnSeasonTwoAfterTheDoorOfASeasonTwoRound) {

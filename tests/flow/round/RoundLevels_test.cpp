@@ -5,9 +5,13 @@
 #include "round/RoundDriver.h"
 #include "tables/LoadWordModleXML.h"
 #include "windows/FinalWin.h"
+#include "windows/ResurrectWin.h"
 #include "windows/SucessWin.h"
 
 #include "engine/SpriteFrameCache.h"
+
+#include <array>
+#include <functional>
 
 namespace {
 
@@ -56,6 +60,61 @@ TEST_F(RoundLevels, TwentyCorrectSortsPassTheLevelAndTheSuccessWindowFollows3sLa
     EXPECT_FALSE(GameFighting::m_winShow);
     frames(60);
     EXPECT_EQ(countOf<SucessWin>(), 1);
+}
+
+// The end of a word's flight, as the flight's last step runs it: judged
+// where it stands, then hidden.
+void landOn(QDungDung* word, flow::Side side) {
+    word->setPositionX(side == flow::Side::Left ? 100.f : 540.f);
+    GameFighting::userSeparateJudge(word, 0);
+    word->setVisible(false);
+}
+
+// The twentieth correct sort is counted at the end of one frame; the last
+// light goes before the lost-round check of the next. That frame loses the
+// round and passes nothing: no picture, no success window, nothing stored.
+TEST_F(RoundLevels, AFrameThatLosesTheRoundPassesNoLevel) {
+    struct Case {
+        const char* name;
+        std::function<void(QDungDung* word)> lastLight;  // between the two frames
+    };
+    const Case cases[] = {
+        {"a word reaches the figure",
+         [this](QDungDung* word) { word->setPosition(round()->manSprite->getPosition()); }},
+        {"a wrong sort lands", [this](QDungDung* word) { landOn(word, other(correctSide(word))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting("WordModleMaxLv", 0);
+        startLevel(5);
+        playUntilWords(2);
+        QDungDung* twentieth = round()->fallingItems[0].get();
+        QDungDung* last = round()->fallingItems[1].get();
+        nineteenSorted(round());
+        userInfo.health = 1;
+
+        landOn(twentieth, correctSide(twentieth));
+        frames(1);
+        ASSERT_EQ(round()->sortedCount, 20);
+        ASSERT_FLOAT_EQ(round()->progressBar->getPercentage(), 100.f);
+        ASSERT_FALSE(round()->levelPassed) << "counted at the frame's end";
+
+        c.lastLight(last);
+        frames(1);
+        EXPECT_EQ(userInfo.health, 0);
+        EXPECT_FALSE(round()->getGameOverFlag());
+        EXPECT_EQ(shownOverRound<ResurrectWin>(), 1);
+        EXPECT_EQ(lights(), (std::array<bool, 3>{true, true, true})) << "the third light goes on";
+        EXPECT_FALSE(round()->levelPassed);
+        EXPECT_EQ(round()->passedPicture, nullptr);
+        EXPECT_EQ(setting("WordModleMaxLv"), 0) << "a lost level unlocked the next";
+
+        frames(300);
+        EXPECT_EQ(countOf<SucessWin>(), 0);
+        EXPECT_EQ(countOf<FinalWin>(), 0);
+        EXPECT_EQ(shownOverRound<ResurrectWin>(), 1);
+        EXPECT_EQ(setting("WordModleMaxLv"), 0);
+    }
 }
 
 TEST_F(RoundLevels, TheHighestLevelReachedOnlyGrows) {

@@ -2,6 +2,8 @@
 // inside the box a finger grabs it by, and nothing but the background in the
 // strip along the screen's edges.
 
+#include "display/TTFshow.h"
+#include "display/WordTile.h"
 #include "round/GameFighting.h"
 #include "round/RoundDriver.h"
 #include "tables/LoadWordModleXML.h"
@@ -85,6 +87,81 @@ TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
         EXPECT_LT(outside, 0) << "\"" << word << "\" has ink at x = " << outside
                               << ", outside its box " << left << ".." << right;
     }
+}
+
+// A word stands on a tile drawn by its label, while the item itself, the box a
+// finger grabs, shows nothing. The widest word's tile, falling down the middle,
+// passes the side hints with a margin on both sides.
+TEST_F(RoundPictures, TheItemShowsNothingAndTheWidestTilePassesTheSideHints) {
+    startLevel(0);
+    const LoadWordModleXML& tables = *LoadWordModleXML::getSingletonPtr();
+    std::string widest;
+    float widestWidth = 0;
+    auto consider = [&](const std::vector<ModleFindWordInfo>& words) {
+        for (const ModleFindWordInfo& w : words) {
+            engine::RefPtr<engine::LabelTTF> label = TTFshow::createTTFShow(w.details);
+            label->setOutline(GameFighting::kLabelOutline);
+            const float width = WordTile::widthFor(*label);
+            if (width > widestWidth) {
+                widestWidth = width;
+                widest = w.details;
+            }
+        }
+    };
+    for (std::size_t level = 0; level < tables.getbWordModleVec().size(); ++level)
+        consider(tables.getLevelWords(static_cast<int>(level)));
+    for (std::size_t level = 0; level < tables.getbWordModleVec1().size(); ++level)
+        consider(tables.getLevelWords1(static_cast<int>(level)));
+    ASSERT_FALSE(widest.empty());
+
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<engine::Sprite> bg = engine::Sprite::create("fightbg.png");
+    ASSERT_TRUE(bg);
+    bg->setPosition(320, 568);
+    scene->addChild(bg, 0);
+    engine::Director::getInstance().replaceScene(scene);
+    settle();
+    const int row = 1136 - 636;  // the side hints' middle, in pixels from the top
+    std::vector<engine::Color4B> bare;
+    for (int px = 0; px < 640; ++px) bare.push_back(game().pixel(px, row));
+    auto differs = [](const engine::Color4B& a, const engine::Color4B& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+    };
+
+    engine::RefPtr<QDungDung> item = QDungDung::qDungDungInitPoint(0, engine::Point());
+    ASSERT_TRUE(item);
+    item->setPosition(320, 636);
+    scene->addChild(item, 2);
+    frames(1);
+    for (int px = 0; px < 640; ++px)
+        ASSERT_FALSE(differs(game().pixel(px, row), bare[std::size_t(px)]))
+            << "the item's own picture shows at x = " << px;
+
+    item->wordInfo.details = widest;
+    GameFighting::attachWordLabel(item.get());
+    frames(1);
+    shot("round-widest-tile");
+    int tileLeft = 640, tileRight = -1;
+    for (int px = 0; px < 640; ++px)
+        if (differs(game().pixel(px, row), bare[std::size_t(px)])) {
+            tileLeft = std::min(tileLeft, px);
+            tileRight = std::max(tileRight, px);
+        }
+    ASSERT_LE(tileLeft, tileRight) << "\"" << widest << "\" shows no tile";
+    const float half = item->getContentSize().width / 2;
+    EXPECT_GE(tileLeft, static_cast<int>(320 - half)) << "the tile leaves the word's box";
+    EXPECT_LE(tileRight, static_cast<int>(320 + half));
+    // The hints' inner ends: the last mint pixel left of the middle, the first blue one right of
+    // it.
+    int hintLeft = -1, hintRight = 640;
+    for (int px = 0; px < 320; ++px)
+        if (bare[std::size_t(px)].g > 180 && bare[std::size_t(px)].r < 120) hintLeft = px;
+    for (int px = 639; px >= 320; --px)
+        if (bare[std::size_t(px)].b > 200 && bare[std::size_t(px)].r < 120) hintRight = px;
+    ASSERT_GT(hintLeft, 0);
+    ASSERT_LT(hintRight, 640);
+    EXPECT_GE(tileLeft - hintLeft, 8) << "\"" << widest << "\"";
+    EXPECT_GE(hintRight - tileRight, 8) << "\"" << widest << "\"";
 }
 
 // Buttons, lamps, glows, counts and words keep 8 units clear of every screen

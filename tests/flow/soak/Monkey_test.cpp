@@ -43,6 +43,6 @@ TEST_P(MonkeyTest, EverythingHoldsOnEveryFrame) {
 // pictures on screen, so a picture of another size changes where a seed's
 // session goes: when a seed stops reaching the round (and only that fails),
 // take another seed that does. About two seeds in five reach it.
-INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(7u, 8u, 11u, 15u, 16u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(7u, 8u, 9u, 15u, 16u));
 
 }  // namespace

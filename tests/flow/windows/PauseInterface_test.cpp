@@ -43,6 +43,26 @@ TEST_F(PauseWindow, SetUpMarksThePauseAndBuildsFiveControlsInOneMenu) {
     EXPECT_FALSE(pressReachedBelow()) << "the window claims every touch";
 }
 
+// The round dims around the pause window's panel, as under the other windows.
+TEST_F(PauseWindow, TheRoundDimsAroundThePanel) {
+    GameFighting* round = startRound();
+    ASSERT_NE(round, nullptr);
+    frames(1);
+    auto brightness = [this](Spot at) {
+        const engine::Color4B c = game().pixel(int(at.x), 1136 - 1 - int(at.y));
+        return c.r + c.g + c.b;
+    };
+    const Spot outside[] = {kEmpty, {320, 200}, {60, 900}};
+    int before[3];
+    for (int i = 0; i < 3; ++i) before[i] = brightness(outside[i]);
+    ASSERT_NE(openPause(round), nullptr);
+    frames(1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(brightness(outside[i]) * 4, before[i] * 3);  // dimmed by #1A1A2E at 60 %
+    }
+}
+
 TEST_F(PauseWindow, TheToggleShowsTheSoundSwitch) {
     struct Case {
         bool soundOn;

@@ -5,24 +5,31 @@ from svgkit import *
 DIGIT_H = 0.71
 
 
-def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0):
+def atlas(name, cw, ch, chars, size, fill, sw, title, lift=0, wide=1.0):
+    """`wide` draws each glyph that much wider than the font, so that a row of them
+    fills its cells and the digits of a number stand close together."""
     body = []
     for i, c in enumerate(chars):
         cx = i * cw + cw / 2.0
         base = ch / 2.0 + DIGIT_H * size / 2.0 - lift
         glyph = {".": ".", "/": "/"}.get(c, c)
-        body.append("  " + text(cx, base, glyph, size, fill, OUT, sw))
+        if wide == 1.0:
+            body.append("  " + text(cx, base, glyph, size, fill, OUT, sw))
+        else:
+            body.append('  <g transform="translate(%s 0) scale(%s 1)">%s</g>' % (
+                fmt(cx), fmt(wide), text(0, base, glyph, size, fill, OUT, sw / wide)))
     write("digits", name, cw * len(chars), ch, "\n".join(body), title)
 
 
 def pass_card_count():
     """num_27.png: the round centres this label 10 units above the screen's
     bottom edge, so a cell's lower 7.5 px lie below the screen. The digits are
-    drawn in the cells' upper part, their ink from 0 to 17.5 px below the cell's
-    top (10 above the edge at the lowest, clear of the plate's rim under them),
-    and drawn wide so three of them still read at that height."""
-    cw, ch, size, sw, wide = 27, 35, 21, 2.5, 1.35
-    base = 17.5 - sw / 2.0
+    drawn as large as the cell allows above that: their ink from the cell's top
+    to 18.5 px below it (9 above the edge at the lowest, inside the plate that
+    the background centres on the count), and as wide as the cell, so the count
+    reads on a phone-sized window."""
+    cw, ch, size, sw, wide = 27, 35, 23, 2.5, 1.55
+    base = 18.5 - sw / 2.0
     body = []
     for i, c in enumerate("0123456789"):
         cx = i * cw + cw / 2.0
@@ -34,7 +41,7 @@ def pass_card_count():
 
 def main():
     pass_card_count()
-    atlas("num_35.png", 35, 49, "./0123456789", 46, YELLOW, 5,
-          "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop")
+    atlas("num_35.png", 35, 49, "./0123456789", 42, YELLOW, 5,
+          "Glyphs . / 0-9, cells 35 x 49: the pack sizes in the shop", wide=1.22)
     atlas("num_50.png", 50, 69, "123456789", 62, WHITE, 6,
           "Digits 1-9, cells 50 x 69: the level numbers on the level buttons")

@@ -3,7 +3,7 @@ from svgkit import *
 from shop import card
 
 W, H = 640, 1136  # the whole screen: a dim surround round the panel
-PW, PH = 560, 740  # the panel's picture, its top left at PANEL_AT on the screen
+PW, PH = 560, 818  # the panel's picture, its top left at PANEL_AT on the screen
 PANEL_AT = (40, 240)  # keeps the panel's top right corner under the close button at (560, 848)
 FIELD = "#26305A"
 KEY_FACE, KEY_LIP = WHITE, "#C9CCDA"
@@ -45,20 +45,22 @@ def seated_reader(cx, base, s=1.0):
     return "".join(o)
 
 
-def lamp(cx, cy, on):
+def lamp(cx, cy, on, r=19):
     """A warning light like the round's: each miss switches one on."""
-    o = [rrect(cx - 9, cy - 27, 18, 12, 4, OUT, None, 0)]
+    k = r / 19.0
+    o = [rrect(cx - 9 * k, cy - 27 * k, 18 * k, 12 * k, 4, OUT, None, 0)]
     if on:
         for dx, dy, ex, ey in ((-23, 8, -29, 11), (23, 8, 29, 11), (-13, 21, -16, 26), (13, 21, 16, 26)):
-            o.append(path("M%s %s L%s %s" % (fmt(cx + dx), fmt(cy + dy), fmt(cx + ex), fmt(cy + ey)), "none", YELLOW, 3.5))
-    o.append(circle(cx, cy, 19, CORAL if on else GREY, OUT, 4))
+            o.append(path("M%s %s L%s %s" % (fmt(cx + dx * k), fmt(cy + dy * k), fmt(cx + ex * k), fmt(cy + ey * k)),
+                          "none", YELLOW, 3.5))
+    o.append(circle(cx, cy, r, CORAL if on else GREY, OUT, 4))
     if on:
-        o.append(path("M%s %s V%s" % (fmt(cx), fmt(cy - 10), fmt(cy + 3)), "none", WHITE, 5))
-        o.append(circle(cx, cy + 10, 2.8, WHITE, None, 0))
+        o.append(path("M%s %s V%s" % (fmt(cx), fmt(cy - 10 * k), fmt(cy + 3 * k)), "none", WHITE, 5))
+        o.append(circle(cx, cy + 10 * k, 2.8, WHITE, None, 0))
     return "".join(o)
 
 
-def key_cap(cx, cy, label=None, arrow=0, w=36, h=34):
+def key_cap(cx, cy, label=None, arrow=0, w=36, h=34, size=22):
     """A keyboard key seen from the front: a pale face over a grey lip, with a letter or an
     arrow (arrow -1 points left, +1 right)."""
     x0, y0 = cx - w / 2.0, cy - h / 2.0
@@ -69,7 +71,7 @@ def key_cap(cx, cy, label=None, arrow=0, w=36, h=34):
             fmt(tail), fmt(cy), fmt(tip), fmt(tip - arrow * 8), fmt(cy - 8), fmt(tip), fmt(cy), fmt(tip - arrow * 8),
             fmt(cy + 8)), "none", OUT, 4))
     else:
-        o.append(text(cx, cy + 8, label, 22, OUT))
+        o.append(text(cx, cy + size * 0.36, label, size, OUT))
     return "".join(o)
 
 
@@ -86,6 +88,33 @@ def pause_sign(cx, cy, s=44):
                                             fmt(cy - s * 0.2), fmt(cy + s * 0.2)), "none", OUT, 6))
 
 
+def dpad(cx, cy, side, s=34):
+    """A gamepad's cross of four arms; the arm that is pressed (-1 left, +1 right) in its side's colour."""
+    a = s / 3.0
+    o = [path("M%s %s h%s v%s h%s v%s h%s v%s h%s v%s h%s v%s h%s Z" % (
+        fmt(cx - a / 2), fmt(cy - s / 2), fmt(a), fmt(a), fmt(a), fmt(a), fmt(-a), fmt(a), fmt(-a), fmt(-a),
+        fmt(-a), fmt(-a), fmt(a)), KEY_FACE, OUT, 3)]
+    if side:
+        x0 = cx - s / 2.0 if side < 0 else cx + a / 2.0
+        o.append(rrect(x0 + 1.5, cy - a / 2 + 1.5, a - 3, a - 3, 1, MINT if side < 0 else SKY, None, 0))
+    return "".join(o)
+
+
+def stick(cx, cy, side, r=16):
+    """The left stick seen from above, its knob pushed to one side and coloured for it."""
+    return circle(cx, cy, r, KEY_LIP, OUT, 3) + circle(cx + side * 6, cy, r - 6, MINT if side < 0 else SKY, OUT, 3)
+
+
+def pad_button(cx, cy, label, fill, r=16):
+    """A round face button of a gamepad with its letter."""
+    return circle(cx, cy, r, fill, OUT, 3) + text(cx, cy + 7, label, 19, OUT)
+
+
+def pad_controls(cx, cy, side):
+    """The gamepad's way to send the lowest word to one side: the d-pad's arm or a push of the stick."""
+    return dpad(cx - 30, cy, side) + text(cx, cy + 8, "/", 22, NAVY2) + stick(cx + 30, cy, side)
+
+
 def main():
     o = []
     o.append(rrect(10, 12, PW - 14, PH - 14, 36, NAVY0, None, 0, ' opacity="0.55"'))
@@ -94,7 +123,7 @@ def main():
     o.append(text(246, 64, "How to play", 40, OUT))
 
     # --- sorting: words fall, swipe left when it belongs, right when not ---
-    o.append(rrect(22, 88, 512, 318, 24, "#F6E6C4", None, 0))
+    o.append(rrect(22, 88, 512, 342, 24, "#F6E6C4", None, 0))
     o.append(rrect(200, 100, 160, 44, 14, YELLOW, OUT, 4))
     o.append(text(280, 131, "FRUIT", 26, OUT))
     o.append(rrect(196, 154, 168, 240, 18, FIELD, OUT, 4))
@@ -105,49 +134,66 @@ def main():
     o.append(seated_reader(280, 390, 0.75))
     o.append(arrow(206, 58, 196, MINT))
     o.append(badge_ok(92, 246))
-    o.append(text(92, 298, "belongs", 24, OUT))
+    o.append(text(98, 298, "belongs", 26, OUT))
     o.append(arrow(354, 502, 272, SKY))
     o.append(badge_no(468, 212))
-    o.append(text(468, 330, "does not", 24, OUT))
-    # on a keyboard the arrow keys (or A and D) send the lowest word the same way
-    o.append(key_pair(92, 338, -1, "A"))
-    o.append(key_pair(468, 366, 1, "D"))
+    o.append(text(462, 330, "does not", 26, OUT))
+    # a keyboard's arrow keys (or A and D) and a gamepad's d-pad or stick send the lowest word the same way
+    o.append(key_pair(98, 338, -1, "A"))
+    o.append(pad_controls(98, 386, -1))
+    o.append(key_pair(462, 370, 1, "D"))
+    o.append(pad_controls(462, 410, 1))
 
     # --- three small rules ---
+    top = 442
     cards = [(24, 188), (198, 362), (372, 536)]
     for x0, x1 in cards:
-        o.append(rrect(x0, 420, x1 - x0, 214, 22, "#F6E6C4", None, 0))
-    # three lights; a miss puts one out
+        o.append(rrect(x0, top, x1 - x0, 224, 22, "#F6E6C4", None, 0))
+    # three lights as the round hangs them, the middle one larger; two misses light the outer two
     cx = 106
-    for i, on in enumerate((True, True, False)):
-        o.append(lamp(cx - 48 + i * 48, 476, on))
-    o.append(word(cx - 8, 550, "miss", 90))
-    o.append(path(cross_path(cx + 52, 550, 22), "none", CORAL, 6))
-    o.append(text(cx, 596, "3 lights", 24, OUT))
-    o.append(text(cx, 620, "a miss lights one", 17, NAVY2))
+    for dx, on, big in ((-50, True, False), (0, False, True), (50, True, False)):
+        o.append(lamp(cx + dx, top + 50 + (4 if big else 0), on, 21 if big else 17))
+    o.append(word(cx - 8, top + 122, "miss", 90))
+    o.append(path(cross_path(cx + 52, top + 122, 22), "none", CORAL, 6))
+    o.append(text(cx, top + 170, "3 lights", 26, OUT))
+    o.append(text(cx, top + 200, "1 lit per miss", 21, NAVY2))
     # twenty right sorts pass the level
     cx = 280
-    o.append(text(cx - 14, 512, "20", 58, OUT))
-    o.append(badge_ok(cx + 52, 492, 20))
-    o.append(path(star_path(cx, 548, 22, 10), YELLOW, OUT, 4))
-    o.append(path("M%s 548 H%s M%s 548 H%s" % (fmt(cx - 60), fmt(cx - 32), fmt(cx + 32), fmt(cx + 60)), "none", YELLOW, 5))
-    o.append(text(cx, 596, "20 sorted", 24, OUT))
-    o.append(text(cx, 620, "pass the level", 17, NAVY2))
+    o.append(text(cx - 14, top + 84, "20", 58, OUT))
+    o.append(badge_ok(cx + 52, top + 64, 20))
+    o.append(path(star_path(cx, top + 120, 22, 10), YELLOW, OUT, 4))
+    o.append(path("M%s %s H%s M%s %s H%s" % (fmt(cx - 60), fmt(top + 120), fmt(cx - 32), fmt(cx + 32), fmt(top + 120),
+                                          fmt(cx + 60)), "none", YELLOW, 5))
+    o.append(text(cx, top + 170, "20 sorted", 26, OUT))
+    o.append(text(cx, top + 200, "pass the level", 21, NAVY2))
     # the pass card sorts one word by itself
     cx = 454
-    o.append(card(cx - 34, 486, 62, 44, 3.5, -8))
-    o.append(path("M%s 500 Q%s 530 %s 540" % (fmt(cx - 16), fmt(cx - 2), fmt(cx + 14)), "none", OUT, 4, ' stroke-dasharray="6 6"'))
-    o.append(word(cx + 24, 548, "pear", 80))
-    o.append(badge_ok(cx + 44, 490, 17))
-    o.append(text(cx, 596, "pass card", 24, OUT))
-    o.append(text(cx, 620, "sorts 1 word", 17, NAVY2))
+    o.append(card(cx - 34, top + 58, 62, 44, 3.5, -8))
+    o.append(path("M%s %s Q%s %s %s %s" % (fmt(cx - 16), fmt(top + 72), fmt(cx - 2), fmt(top + 102), fmt(cx + 14),
+                                         fmt(top + 112)), "none", OUT, 4, ' stroke-dasharray="6 6"'))
+    o.append(word(cx + 24, top + 120, "pear", 80))
+    o.append(badge_ok(cx + 44, top + 62, 17))
+    o.append(text(cx, top + 170, "pass card", 26, OUT))
+    o.append(text(cx, top + 200, "sorts 1 word", 21, NAVY2))
 
-    # --- pausing: the pause button, or P on a keyboard; the round is kept ---
-    o.append(rrect(24, 648, 512, 66, 22, "#F6E6C4", None, 0))
-    o.append(pause_sign(66, 681))
-    o.append(text(104, 690, "pause", 24, OUT, anchor="start"))
-    o.append(key_cap(206, 679, "P"))
-    o.append(text(246, 688, "your round waits for you", 20, NAVY2, anchor="start"))
+    # --- pausing: the pause button, P or Start; the pause window plays on, restarts or leaves ---
+    top = 680
+    o.append(rrect(24, top, 512, 122, 22, "#F6E6C4", None, 0))
+    y = top + 32
+    o.append(pause_sign(52, y, 40))
+    o.append(key_cap(100, y - 2, "P"))
+    o.append(key_cap(160, y - 2, "Start", w=66, size=18))
+    o.append(text(206, y + 8, "pauses: play on or restart", 22, OUT, anchor="start"))
+    # menus and windows: a focus ring that the arrow keys, Tab, the d-pad or the stick move
+    y = top + 88
+    o.append(key_cap(48, y - 2, "Tab", w=50, size=18))
+    o.append(dpad(102, y, 0, 32))
+    o.append(text(126, y + 8, "move", 22, OUT, anchor="start"))
+    o.append(key_cap(226, y - 2, "Enter", w=66, size=18))
+    o.append(pad_button(282, y, "A", MINT))
+    o.append(text(306, y + 8, "press", 22, OUT, anchor="start"))
+    o.append(pad_button(392, y, "B", CORAL))
+    o.append(text(416, y + 8, "back", 22, OUT, anchor="start"))
 
     page = [
         '<rect width="%d" height="%d" fill="%s" opacity="0.72"/>' % (W, H, NAVY0),
@@ -156,7 +202,8 @@ def main():
         "</g>",
     ]
     write("help", "help_2.png", W, H, "  " + "\n  ".join(page),
-          "Help: words fall; swipe left (or the left arrow key, A) when the word belongs to the keyword, "
-          "right (the right arrow key, D) when not; three lights; twenty sorts pass a level; a pass card "
-          "sorts one word; the pause button or P keeps the round waiting")
-
+          "Help: words fall; swipe left (the left arrow key, A, the d-pad or the stick) when the word belongs "
+          "to the keyword, right when not; three lights, two misses light the outer two; twenty sorts pass "
+          "a level; a pass card sorts one word; the pause button, P or Start pauses, and the pause window "
+          "plays on or restarts; in menus Tab, the arrows, the d-pad or the stick move, Enter or A presses, "
+          "B goes back")

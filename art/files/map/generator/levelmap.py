@@ -228,8 +228,11 @@ def background():
           "Level map background: night sky and the tower of eight floors, unlit")
 
 
-def figure(cx, feet, s, arms_up=False, flag=None):
-    """Standing reader figure, feet at svg y `feet`, height about 84 * s."""
+def figure(cx, feet, s, arms_up=False, flag=None, mirror=False):
+    """Standing reader figure, feet at svg y `feet`, height about 84 * s; mirrored, the flag
+    is in its left hand."""
+    if mirror:
+        return '<g transform="translate(%s 0) scale(-1 1)">%s</g>' % (fmt(2 * cx), figure(cx, feet, s, arms_up, flag))
     o = []
     sw = max(2.5, 3.2 * s)
     leg_w, leg_h = 10 * s, 28 * s
@@ -276,7 +279,7 @@ def figure(cx, feet, s, arms_up=False, flag=None):
 
 FIG_SCALE = [1.0, 0.95, 0.88, 0.82, 0.76, 0.7, 0.66, 0.62]
 FIG_DX = -64  # stand left of the floor's middle so the next floor's number stays visible
-FIG_DX_7 = -72  # on floor 7's roof the flag would touch the roof lamp of floor 8 at -64
+FIG_DX_7 = -72  # on floor 7's roof, clear of the roof lamp of floor 8
 
 
 def man(g):
@@ -286,7 +289,8 @@ def man(g):
     w = 200
     s = FIG_SCALE[g]
     feet = h  # picture's bottom edge is where the feet stand
-    body = "  " + figure(w / 2.0 + (FIG_DX_7 if g == 6 else FIG_DX), feet - 1, s, arms_up=(g == 7), flag=ACCENT[g] if g < 7 else YELLOW)
+    body = "  " + figure(w / 2.0 + (FIG_DX_7 if g == 6 else FIG_DX), feet - 1, s, arms_up=(g == 7),
+                         flag=ACCENT[g] if g < 7 else YELLOW, mirror=True)  # the flag away from the number
     write("map", "man_0%d.png" % (g + 1), w, h, body,
           "The player's figure on the roof of floor %d; its feet are at the bottom edge" % (g + 1))
 
@@ -411,7 +415,7 @@ def levels_bg():
     bottom (it stands at the screen's bottom edge, centred on x)."""
     w, h = 640, 410
     x0, x1, yb = EDGE + 3, w - EDGE - 3, h - EDGE - 3  # the panel's outline is 6 wide
-    band = h - 95
+    band = h - 92  # the lowest badges (level buttons at y 140) end at y 90, over the band
     r = 24
 
     def card():
@@ -421,14 +425,14 @@ def levels_bg():
 
     o = [path(card(), CREAM, None, 0)]  # no drop shadow: it would fall past the bottom edge
     o.append(path("M%s %d V54 Q%s 22 %s 22 H%s Q%s 22 %s 54 V%d" % (
-        fmt(x0 + 14), h - 110, fmt(x0 + 14), fmt(x0 + 46), fmt(x1 - 46), fmt(x1 - 14), fmt(x1 - 14), h - 110),
+        fmt(x0 + 14), h - 100, fmt(x0 + 14), fmt(x0 + 46), fmt(x1 - 46), fmt(x1 - 14), fmt(x1 - 14), h - 100),
         "none", "#F3E2BE", 4))
     o.append(text(320, 48, "Pick a level", 26, NAVY2))
     # floor of the window: the return button (the lit ground floor) stands at (318, 50)
     o.append(path("M%s %d H%s V%s Q%s %s %s %s H%s Q%s %s %s %s Z" % (
         fmt(x0), band, fmt(x1), fmt(yb - r), fmt(x1), fmt(yb), fmt(x1 - r), fmt(yb), fmt(x0 + r), fmt(x0), fmt(yb),
         fmt(x0), fmt(yb - r)), NAVY1, None, 0))
-    o.append(path("M%s %d H%s" % (fmt(x0), band, fmt(x1)), "none", OUT, 5))
+    o.append(path("M%s %d H%s" % (fmt(x0), band, fmt(x1)), "none", OUT, 4))
     o.append(path(card(), "none", OUT, 6))
     # what the return button does: its lamp window shows a back arrow drawn here
     ax, ay = 320, h - 44
@@ -477,8 +481,33 @@ def check_layout():
         assert ER[g] < TH[g] / 2.0 - abs(DY[g]), "the lamp hole of floor %d leaves its face" % (g + 1)
 
 
+def next_ring():
+    """Drawn round the badge of the next level to play: a yellow ring with four sparks, hollow so
+    the badge and its number show through."""
+    w = h = 104
+    c = w / 2.0
+    o = [circle(c, c, 41, "none", OUT, 10), circle(c, c, 41, "none", YELLOW, 5)]
+    for a in (45, 135, 225, 315):
+        o.append('<g transform="rotate(%d %s %s)">' % (a, fmt(c), fmt(c)) +
+                 path(star_path(c, c - 45, 7, 2.6, 4), YELLOW, OUT, 2) + "</g>")
+    write("map", "levelNext.png", w, h, "  " + "\n  ".join(o), "Ring round the next level to play")
+
+
+def season_title(n, fill):
+    """The name of the season shown, at the map's top left."""
+    w, h = 176, 52
+    o = [rrect(3, 7, w - 6, h - 10, 20, NAVY0, None, 0, ' opacity="0.45"'),
+         rrect(3, 3, w - 6, h - 10, 20, OUT, None, 0),
+         rrect(7, 7, w - 14, h - 18, 16, CREAM, fill, 5),
+         text(w / 2.0, 33, "SEASON %d" % n, 24, OUT)]
+    write("map", "seasonTitle%d.png" % n, w, h, "  " + "\n  ".join(o), "Season %d, named on the level map" % n)
+
+
 def main():
     check_layout()
+    next_ring()
+    season_title(1, MINT)
+    season_title(2, VIOLET)
     background()
     for g in range(8):
         big_light(g)

@@ -60,8 +60,8 @@ def shop_frame():
     W = 640
     x0, yb, x1, yt = PANEL
     o = []
-    # dim the screen below: the shop takes every touch while it is open
-    o.append('<rect width="640" height="1136" fill="%s" opacity="0.72"/>' % NAVY0)
+    # dim the screen below, nearly hiding it: the shop takes every touch while it is open
+    o.append('<rect width="640" height="1136" fill="%s" opacity="0.9"/>' % NAVY0)
     o.append(rrect(x0 + 4, sy(yt) + 8, x1 - x0, yt - yb, 40, NAVY0, None, 0, ' opacity="0.6"'))
     o.append(rrect(x0, sy(yt), x1 - x0, yt - yb, 40, CREAM, OUT, 6))
     # title ribbon, left of the close button at the top right
