@@ -51,6 +51,14 @@ namespace {
 
 using namespace engine;
 
+float g_scale = 1.f;  // the output's size over the design size
+int outputWide() {
+    return int(std::lround(640.f * g_scale));
+}
+int outputHigh() {
+    return int(std::lround(1136.f * g_scale));
+}
+
 struct Quad {
     Texture* texture;
     SDL_Rect src;
@@ -185,8 +193,24 @@ struct Fixture {
                     q.opacity, q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
+        if (g_scale != 1.f) {
+            for (const Quad& q : quads) {
+                if (!q.text) continue;
+                TextDefinition design = q.texture->impl().text;
+                design.scale = 1.f;
+                designText[q.texture] = Texture::createFromText(design);
+            }
+            output = SDL_CreateRGBSurfaceWithFormat(0, outputWide(), outputHigh(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+            stretcher = output ? SDL_CreateSoftwareRenderer(output) : nullptr;
+        }
     }
     ~Fixture() {
+        if (stretcher != nullptr) {
+            Texture::Impl::forgetRenderer(stretcher);
+            SDL_DestroyRenderer(stretcher);
+        }
+        if (output != nullptr) SDL_FreeSurface(output);
         if (raw != nullptr) {
             Texture::Impl::forgetRenderer(raw);
             SDL_DestroyRenderer(raw);
@@ -197,7 +221,12 @@ struct Fixture {
     }
     std::filesystem::path dir;
     AppDelegate app;
-    Headless headless;
+    Headless headless{outputWide(), outputHigh()};
+    // With a scale: the labels rendered at the design size, and the output
+    // that the composed frame is stretched to.
+    std::map<Texture*, RefPtr<Texture>> designText;
+    SDL_Surface* output = nullptr;
+    SDL_Renderer* stretcher = nullptr;
     bool ok = false;
     GameFighting* round = nullptr;
     std::vector<Quad> quads;
@@ -258,6 +287,52 @@ void RoundRawSdl(benchmark::State& state) {
         return;
     }
     for (auto _ : state) drawRaw(f, textures);
+    state.counters["quads"] = double(f.quads.size());
+}
+
+// The design-size frame composed into a texture, then stretched once over
+// the whole output.
+void RoundComposeStretch(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok || f.stretcher == nullptr) {
+        state.SkipWithError("the round did not start at a scale");
+        return;
+    }
+    SDL_Texture* canvas = SDL_CreateTexture(f.stretcher, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, 640, 1136);
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Rect> sources;
+    for (const Quad& q : f.quads) {
+        Texture* source = q.text ? f.designText[q.texture].get() : q.texture;
+        SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.stretcher) : nullptr;
+        if (t == nullptr || canvas == nullptr) {
+            state.SkipWithError("a texture could not be made");
+            return;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures.push_back(t);
+        // A label's part in its design-size pixels.
+        SDL_Rect src = q.src;
+        if (q.text) {
+            const float k = float(source->pixelsWide()) / float(q.texture->pixelsWide());
+            src = SDL_Rect{int(std::lround(float(src.x) * k)), int(std::lround(float(src.y) * k)),
+                           int(std::lround(float(src.w) * k)), int(std::lround(float(src.h) * k))};
+        }
+        sources.push_back(src);
+    }
+    for (auto _ : state) {
+        SDL_SetRenderTarget(f.stretcher, canvas);
+        SDL_SetRenderDrawColor(f.stretcher, 0, 0, 0, 255);
+        SDL_RenderClear(f.stretcher);
+        for (std::size_t i = 0; i < f.quads.size(); ++i) {
+            SDL_SetTextureAlphaMod(textures[i], f.quads[i].opacity);
+            SDL_RenderCopyF(f.stretcher, textures[i], &sources[i], &f.quads[i].dst);
+        }
+        SDL_SetRenderTarget(f.stretcher, nullptr);
+        SDL_RenderCopy(f.stretcher, canvas, nullptr, nullptr);
+        SDL_RenderPresent(f.stretcher);
+    }
+    SDL_DestroyTexture(canvas);
     state.counters["quads"] = double(f.quads.size());
 }
 
@@ -324,6 +399,7 @@ void RoundStep(benchmark::State& state) {
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundRawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RoundComposeStretch)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -360,8 +436,35 @@ int logicFrames(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            g_scale = std::max(0.25f, float(std::atof(argv[++i])));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
+    if (g_scale != 1.f) {
+        // Pictures scaled as the desktop window scales them.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const double draw = reporter.median("RoundDraw"),
+                     reference = reporter.median("RoundComposeStretch");
+        if (draw > 0 && reference > 0)
+            std::printf(
+                "at %dx%d: round frame drawn %.0f us, composed and stretched %.0f us, "
+                "ratio %.3f\n",
+                outputWide(), outputHigh(), draw, reference, draw / reference);
+        benchmark::Shutdown();
+        return 0;
+    }
     const long differ = differingPixels(fixture());
     if (differ != 0) {
         std::fprintf(stderr,
