@@ -26,6 +26,7 @@
 
 #include "engine/Action.h"
 #include "engine/Animation.h"
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -120,6 +121,11 @@ bool GameFighting::init() {
         // 6. Music.
         moisc = SoundMajordomo::drawTrack();
         soundManager.gameRandom(moisc, soundOn());
+        // The round's effects are decoded now, while the screen is built, so
+        // that the first of them costs play no decode.
+        for (const char* effect :
+             {"shitIn.mp3", "shitEnd.mp3", "lose.wav", "gameOver.wav", "btn.WAV"})
+            engine::AudioEngine::getInstance().preloadEffect(effect);
 
         // 7. The combo digits, and the figure's look at the words, read once
         // here rather than decoded every 5 s.
