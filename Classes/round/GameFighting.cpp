@@ -470,12 +470,9 @@ void GameFighting::shitFallWithWord() {
 }
 
 void GameFighting::attachWordLabel(QDungDung* item) {
-    TTFshow::createTTFShow(item, item->wordInfo.details);
+    TTFshow::createTTFShow(item, item->wordInfo.details, kLabelOutline);
     for (const engine::RefPtr<engine::Node>& child : item->getChildren())
-        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) {
-            label->setOutline(kLabelOutline);
-            WordTile::addTo(*label);
-        }
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) WordTile::addTo(*label);
 }
 
 void GameFighting::hitFigure(QDungDung* item) {

@@ -194,7 +194,9 @@ float textScale(const TextDefinition& def) {
 // measured with the font at design size, so a label takes the same room at
 // every scale; the glyphs are then drawn with the font at `scale` times that
 // size onto a surface `scale` times as large, so a big window shows sharp text.
-SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
+// `drawn` receives the part of the surface that the glyphs were drawn into
+// (every pixel outside it is see-through), so nobody has to scan for it.
+SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr) {
     const int size = fontPixels(def.fontSize);
     TTF_Font* font = openFont(def.fontName, size);
     if (!font) return nullptr;
@@ -245,11 +247,25 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
         ringFont = openFont(def.fontName, fontPixels(float(size) * scale), ringPixels);
         if (!ringFont) return nullptr;
     }
-    // The see-through background takes the colour that shows at the edges:
-    // the ring's when there is one, so blending the ring onto it keeps its
-    // colour exact.
+    // The see-through background takes the colour that shows at the edges
+    // (the ring's when there is one), so that blending glyphs onto it keeps
+    // their colour exact. A single line (every word) blends only inside its
+    // ring's rectangle, so only that is filled; several lines, whose rings
+    // may overlap, fill the whole surface.
+    const bool oneLine = lines.size() == 1;
     const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
+    const Uint32 background = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
+    if (!oneLine) SDL_FillRect(out.get(), nullptr, background);
+    SDL_Rect bounds{0, 0, 0, 0};
+    const SDL_Rect whole{0, 0, outW, outH};
+    auto drawnInto = [&](const SDL_Rect& r) {
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&r, &whole, &part)) return;
+        if (bounds.w == 0)
+            bounds = part;
+        else
+            SDL_UnionRect(&bounds, &part, &bounds);
+    };
 
     // The text's own area inside the ring.
     const int innerW = outW - 2 * ringPixels;
@@ -273,6 +289,8 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
                     SurfacePtr stroked(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
                     if (stroked) {
                         SDL_Rect under{x - ringPixels, y - ringPixels, stroked->w, stroked->h};
+                        drawnInto(under);
+                        if (oneLine) SDL_FillRect(out.get(), &under, background);
                         SDL_SetSurfaceBlendMode(stroked.get(), SDL_BLENDMODE_BLEND);
                         SDL_BlitSurface(stroked.get(), nullptr, out.get(), &under);
                     }
@@ -283,12 +301,14 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
                     SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
                 }
                 SDL_Rect dst{x, y, rendered->w, rendered->h};
+                drawnInto(dst);
                 SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
             }
         }
         y += lineSkip;
     }
     designSize = Size(float(designW), float(designH));
+    if (drawn) *drawn = bounds;
     return out;
 }
 
@@ -333,12 +353,15 @@ SDL_Rect visibleBounds(const SDL_Surface* s) {
 
 // ---- Texture::Impl ---------------------------------------------------------
 
-Texture::Impl::Impl(Source from, SurfacePtr pixels) : source(from), surface(pixels.release()) {
+Texture::Impl::Impl(Source from, SurfacePtr pixels, const SDL_Rect* knownVisible)
+    : source(from), surface(pixels.release()) {
     width = surface->w;
     height = surface->h;
     designSize = Size(float(width), float(height));
     opaque = source != Source::Text && surfaceIsOpaque(surface);
-    visible = opaque ? SDL_Rect{0, 0, width, height} : visibleBounds(surface);
+    visible = opaque         ? SDL_Rect{0, 0, width, height}
+              : knownVisible ? *knownVisible
+                             : visibleBounds(surface);
     liveTextures().insert(this);
 }
 
@@ -469,9 +492,10 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
 
 RefPtr<Texture> Texture::createFromText(const TextDefinition& def) {
     Size design;
-    SurfacePtr pixels = renderText(def, design);  // logs a missing font
+    SDL_Rect drawn{0, 0, 0, 0};
+    SurfacePtr pixels = renderText(def, design, &drawn);  // logs a missing font
     if (!pixels) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels));
+    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels), &drawn);
     impl->text = def;
     impl->designSize = design;
     return RefPtr<Texture>(new Texture(std::move(impl)));
