@@ -10,6 +10,11 @@
 //                modulation (the labels' colour is in their pixels, as the
 //                engine's are); the see-through margins of each picture are
 //                skipped, as the engine skips them
+//   RoundSpawn   a new word: its item, its outlined label rendered and
+//                uploaded, its tile (the word is taken away again untimed)
+//   WordRenderSdl  the floor for it: the same word drawn with plain SDL_ttf,
+//                its ring and its fill, the fill blended over the ring, and
+//                uploaded to a software renderer
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
 // Before timing, one frame of each side is drawn and compared pixel by pixel:
@@ -35,6 +40,7 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -396,9 +402,64 @@ void RoundStep(benchmark::State& state) {
     state.counters["words"] = double(f.round->fallingItems.size());
 }
 
+void RoundSpawn(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("the round did not start");
+        return;
+    }
+    for (auto _ : state) {
+        f.round->shitFallWithWord();
+        state.PauseTiming();
+        RefPtr<QDungDung> word = f.round->fallingItems.back();
+        f.round->fallingItems.pop_back();
+        f.round->removeChild(word.get(), true);
+        word = nullptr;
+        state.ResumeTiming();
+    }
+}
+
+void WordRenderSdl(benchmark::State& state) {
+    Fixture& f = fixture();
+    SDL_Renderer* target = f.raw;  // a software renderer, as the game's offscreen one
+    if (!f.ok || target == nullptr) {
+        state.SkipWithError("the round did not start");
+        return;
+    }
+    // The round's word label: "Arial" 35 in (253, 253, 253), a ring of 3 in
+    // (26, 26, 46), at the output's scale.
+    const std::string path = FileUtils::getInstance().fullPathForFilename("fonts/Arial.ttf");
+    const int size = int(std::lround(35.f * g_scale)), ring = int(std::lround(3.f * g_scale));
+    TTF_Font* fill = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* stroke = TTF_OpenFont(path.c_str(), size);
+    if (fill == nullptr || stroke == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    TTF_SetFontOutline(stroke, ring);
+    const std::string word = f.round->fallingItems.front()->wordInfo.details;
+    for (auto _ : state) {
+        SDL_Surface* under =
+            TTF_RenderUTF8_Blended(stroke, word.c_str(), SDL_Color{26, 26, 46, 255});
+        SDL_Surface* over =
+            TTF_RenderUTF8_Blended(fill, word.c_str(), SDL_Color{253, 253, 253, 255});
+        SDL_Rect at{ring, ring, over->w, over->h};
+        SDL_BlitSurface(over, nullptr, under, &at);
+        SDL_Texture* uploaded = SDL_CreateTextureFromSurface(target, under);
+        benchmark::DoNotOptimize(uploaded);
+        SDL_DestroyTexture(uploaded);
+        SDL_FreeSurface(over);
+        SDL_FreeSurface(under);
+    }
+    TTF_CloseFont(fill);
+    TTF_CloseFont(stroke);
+}
+
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundRawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RoundSpawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(WordRenderSdl)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(RoundComposeStretch)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -482,6 +543,10 @@ int main(int argc, char** argv) {
     if (draw > 0 && raw > 0)
         std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f\n", draw, raw,
                     draw / raw);
+    const double spawn = reporter.median("RoundSpawn"), word = reporter.median("WordRenderSdl");
+    if (spawn > 0 && word > 0)
+        std::printf("a new word %.1f us, one outlined render and upload %.1f us, ratio %.3f\n",
+                    spawn, word, spawn / word);
     benchmark::Shutdown();
     return 0;
 }
