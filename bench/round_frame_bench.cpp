@@ -44,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -494,6 +495,39 @@ int logicFrames(int n) {
     return 0;
 }
 
+// Plays `n` frames of the round as the player above plays it (from a fresh
+// round, through its first words and first effects), each frame step followed
+// by a draw, and prints the slowest frame and the median (the frames of the
+// fade into the round left out).
+int worstFrames(int n) {
+    Fixture& f = fixture();
+    if (!f.ok) return 1;
+    userInfo.health = 3;
+    shitVector.startKind = 2;
+    Director::getInstance().replaceScene(GameFighting::scene());
+    std::vector<double> us;
+    for (int i = 0; i < n && (us.empty() || !f.round->levelPassed); ++i) {
+        f.round = dynamic_cast<GameFighting*>(
+            Director::getInstance().getRunningScene()->getChildren().at(0).get());
+        if (f.round != nullptr && GameFighting::m_Ready) playBetweenFrames(f.headless, f.round);
+        const bool changing = Director::getInstance().isInSceneFade();
+        const auto start = std::chrono::steady_clock::now();
+        f.headless.frames(1);
+        f.headless.render();
+        // The frames of the scene change belong to the screens, not to play.
+        if (changing || Director::getInstance().isInSceneFade()) continue;
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    const double worst = *std::max_element(us.begin(), us.end());
+    const auto slowest = std::max_element(us.begin(), us.end()) - us.begin();
+    std::sort(us.begin(), us.end());
+    std::printf("%zu frames (step and draw): median %.0f us, slowest %.0f us (frame %ld)\n",
+                us.size(), us[us.size() / 2], worst, long(slowest));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -510,6 +544,8 @@ int main(int argc, char** argv) {
     argv = args.data();
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--worst-frames") == 0) return worstFrames(std::atoi(argv[i + 1]));
     if (g_scale != 1.f) {
         // Pictures scaled as the desktop window scales them.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
