@@ -1,6 +1,7 @@
 # One frame of a busy round scene through the engine (update + offscreen
 # draw) against the same textures drawn with plain SDL calls.
-#   engine_bench            prints both figures and their ratio
+# Also the topmost-window walk a touch began makes over two stacked windows.
+#   engine_bench            prints the figures and their ratio
 add_executable(engine_bench ${CMAKE_CURRENT_LIST_DIR}/engine_frame_bench.cpp)
 target_compile_options(engine_bench PRIVATE ${SORTFALL_WARNINGS})
 # The plain-SDL side reaches the textures' uploaded copies.

@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/KeyFocus.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Layer.h"
@@ -235,8 +236,66 @@ void RawSdl(benchmark::State& state) {
     state.counters["quads"] = double(quads.size());
 }
 
+// The walk every touch began makes: the topmost window of the round scene
+// with a lost window and a pause window (each a picture and a menu of three
+// buttons) laid over it.
+void TopmostWindow(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    static const bool stacked = [&] {
+        for (int z : {10000, 100000}) {
+            auto window = Layer::create();
+            window->setWindow(true);
+            auto panel = Sprite::createWithTexture(solid(500, 600, 230, 230, 230));
+            panel->setPosition(320, 568);
+            window->addChild(panel, 0);
+            std::vector<RefPtr<MenuItem>> items;
+            for (int i = 0; i < 3; ++i) {
+                auto item =
+                    MenuItemSprite::create(Sprite::createWithTexture(solid(100, 100, 200, 80, 60)),
+                                           Sprite::createWithTexture(solid(100, 100, 200, 80, 60)));
+                item->setPosition(170.f + 150 * i, 500);
+                items.push_back(item);
+            }
+            window->addChild(Menu::create(items), 1);
+            f.app.round->addChild(window, z);
+        }
+        return true;
+    }();
+    const Node* top = nullptr;
+    for (auto _ : state) {
+        top = Director::getInstance().getTopmostWindow();
+        benchmark::DoNotOptimize(top);
+    }
+    if (!stacked || top == nullptr || top->getLocalZOrder() != 100000)
+        state.SkipWithError("the pause window is not the topmost");
+}
+
+// What the focus ring adds to a drawn frame besides its lines: finding its
+// window and the focused button there (after TopmostWindow, over its windows).
+void FocusRing(benchmark::State& state) {
+    Fixture& f = fixture();
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!f.ok || scene == nullptr) {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    KeyFocus& focus = Director::getInstance().getKeyFocus();
+    Node* target = nullptr;
+    for (auto _ : state) {
+        target = focus.focused(*scene, Director::getInstance().getTopmostWindow());
+        benchmark::DoNotOptimize(target);
+    }
+    if (target == nullptr) state.SkipWithError("no button has the focus");
+}
+
 BENCHMARK(Engine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(TopmostWindow)->Unit(benchmark::kNanosecond)->MinTime(0.5);
+BENCHMARK(FocusRing)->Unit(benchmark::kNanosecond)->MinTime(0.5);
 
 // Keeps the per-iteration times of every repetition to print the ratio of
 // their medians at the end.

@@ -26,8 +26,8 @@
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/AppDelegate.h"
 #include "tables/LoadWordModleXML.h"
 #include <unistd.h>

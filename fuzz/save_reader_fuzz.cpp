@@ -4,9 +4,9 @@
 // bytes. A profile that reads is then walked field by field.
 
 #include "BuildSettings.h"
+#include "profile/PauseData.h"
 #include "profile/SaveCrypt.h"
 #include "profile/SaveRecord.h"
-#include "round/PauseData.h"
 
 #include "engine/Log.h"
 

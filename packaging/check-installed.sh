@@ -150,6 +150,15 @@ case "$mode" in
             fail "the desktop entry's Exec line is not the program on PATH"
 
         dpkg-deb -x "$deb" "$scratch/unpacked"
+        # The version stands in three places besides the build; a release
+        # changes them together.
+        u="$scratch/unpacked/usr/share"
+        zcat "$u/doc/sortfall/changelog.gz" | head -n 1 | grep -qF "sortfall ($version)" ||
+            fail "the changelog's first entry is not version $version"
+        zcat "$u/man/man6/sortfall.6.gz" | grep -q "^\.TH SORTFALL 6 .*\"Sortfall $version\"" ||
+            fail "the manual page is not of version $version"
+        grep -q "<release version=\"$version\"" "$u/metainfo/org.sortfall.Sortfall.metainfo.xml" ||
+            fail "the AppStream metadata has no release $version"
         check_tree "$scratch/unpacked/usr" "$build" "$version"
         ;;
     *)

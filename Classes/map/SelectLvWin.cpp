@@ -1,9 +1,10 @@
 #include "map/SelectLvWin.h"
 
 #include "display/NumShowFunction.h"
-#include "map/smallLevelScene.h"
+#include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
-#include "shell/ScaledButton.h"
+#include "shared/MapFlags.h"
+#include "shared/Seasons.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kFirstLevel[smallLevelScene::kGroups] = {0, 4, 8, 12, 16, 22, 28, 34};
-
 constexpr engine::Point kFourButtons[] = {{125, 175}, {245, 250}, {395, 250}, {515, 175}};
 constexpr engine::Point kSixButtons[] = {{100, 140}, {155, 240}, {255, 295},
                                          {370, 295}, {470, 240}, {525, 140}};
@@ -29,8 +28,7 @@ engine::RefPtr<SelectLvWin> SelectLvWin::create(int group) {
 }
 
 int SelectLvWin::JudgeSmLv(int g) {
-    if (g < 0 || g >= smallLevelScene::kGroups) return 0;
-    return kFirstLevel[g];
+    return Seasons::firstLevel(g);
 }
 
 bool SelectLvWin::init(int group) {
@@ -51,19 +49,19 @@ bool SelectLvWin::init(int group) {
     menu->setPosition(0, 0);
     addChild(menu, 1, kReturnMenuTag);
 
-    std::fill(Lv_SmJudge + smallLevelScene::kLevels, Lv_SmJudge + 2 * smallLevelScene::kLevels, 0);
+    std::fill_n(Lv_SmJudge + Seasons::kLevels, Seasons::kLevels, 0);
 
-    const int* selected =
-        std::find_if(Lv_BigJudge + smallLevelScene::kGroups,
-                     Lv_BigJudge + 2 * smallLevelScene::kGroups, [](int v) { return v > 0; });
-    if (selected != Lv_BigJudge + 2 * smallLevelScene::kGroups) {
-        m_group = int(selected - (Lv_BigJudge + smallLevelScene::kGroups));
+    const int* selectedMarks = Lv_BigJudge + Seasons::kGroups;
+    const int* selectedEnd = selectedMarks + Seasons::kGroups;
+    const int* selected = std::find_if(selectedMarks, selectedEnd, [](int v) { return v > 0; });
+    if (selected != selectedEnd) {
+        m_group = int(selected - selectedMarks);
     } else {
-        m_group = std::clamp(group, 0, smallLevelScene::kGroups - 1);
+        m_group = std::clamp(group, 0, Seasons::kGroups - 1);
     }
     const int n = m_group < 4 ? 4 : 6;
 
-    for (int g = 0; g < smallLevelScene::kGroups; ++g) {
+    for (int g = 0; g < Seasons::kGroups; ++g) {
         char name[32];
         std::snprintf(name, sizeof name, "rankLv%d.png", g);
         engine::RefPtr<engine::Sprite> title = engine::Sprite::create(name);
@@ -96,7 +94,7 @@ bool SelectLvWin::init(int group) {
     // The next level to play (the highest one open) wears a ring round its badge, so it
     // stands out from the ones already passed. The badge is centred 14 left of and 14.5
     // below the button's centre.
-    int next = smallLevelScene::kLevels - 1;
+    int next = Seasons::kLastLevel;
     while (next > 0 && Lv_SmJudge[next] <= 0) --next;
     if (next >= first && next < first + n) {
         engine::RefPtr<engine::Sprite> ring = engine::Sprite::create("levelNext.png");
@@ -118,7 +116,7 @@ void SelectLvWin::exitHandling() {
 }
 
 void SelectLvWin::ReturnLv() {
-    smallLevelScene::m_wincontrl = 2;
+    MapFlags::m_wincontrl = MapFlags::kRemoveSelection;
     exitHandling();
 }
 
@@ -133,10 +131,10 @@ void SelectLvWin::onTouchEnded(engine::Touch& touch) {
         const int level = first + int(m);
         if (!m_buttons[m]->getBoundingBox().containsPoint(p) || Lv_SmJudge[level] <= 0) continue;
         // The round reads the mark while it is built.
-        Lv_SmJudge[smallLevelScene::kLevels + level] = 1;
+        Lv_SmJudge[Seasons::kLevels + level] = 1;
         engine::RefPtr<engine::Scene> round = GameFighting::scene();
         if (!round) {
-            Lv_SmJudge[smallLevelScene::kLevels + level] = 0;
+            Lv_SmJudge[Seasons::kLevels + level] = 0;
             engine::log("the round of level %d could not be built", level + 1);
             return;
         }

@@ -2,7 +2,7 @@
 // The level selection window: the levels of one group as round buttons, over
 // the level map at z 1000 (tag 444). A tap on an unlocked level marks it in
 // Lv_SmJudge[40..79] and starts a round; the return button asks the map to
-// remove the window (smallLevelScene::m_wincontrl 2).
+// remove the window (smallLevelScene::m_wincontrl, MapFlags::kRemoveSelection).
 
 #include "engine/LabelAtlas.h"
 #include "engine/Layer.h"
@@ -18,6 +18,7 @@ class SelectLvWin : public engine::Layer {
     // The window for the group marked as selected in Lv_BigJudge[8..15];
     // `group` stands in when no group is marked.
     static engine::RefPtr<SelectLvWin> create(int group);
+    using engine::Layer::init;
     bool init(int group);
     void onExit() override;
 

@@ -1,8 +1,9 @@
 #include "map/smallLevelScene.h"
 
+#include "helpers/ScaledButton.h"
 #include "map/SelectLvWin.h"
+#include "shared/SettingsKeys.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "shell/shitKeypadDelegate.h"
 #include "windows/FinalWin.h"
 #include "windows/PauseInterface.h"
@@ -50,20 +51,20 @@ engine::RefPtr<engine::Scene> smallLevelScene::scene() {
 
 int smallLevelScene::readReachedLevel(const char* key) {
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
-    return std::clamp(stored, 0, kLevels - 1);
+    return std::clamp(stored, 0, Seasons::kLastLevel);
 }
 
 bool smallLevelScene::seasonComplete(int season) {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    const int second = settings.getIntegerForKey("WordModleMaxLv1", 0);
-    if (season == 2) return second >= kLevels;
-    const int first = settings.getIntegerForKey("WordModleMaxLv", 0);
-    return first >= kLevels || (first == kLevels - 1 && second > 0);
+    const int second = settings.getIntegerForKey(SettingsKeys::kReachedSeason2, 0);
+    if (season == Seasons::kSeason2) return second >= Seasons::kComplete;
+    const int first = settings.getIntegerForKey(SettingsKeys::kReachedSeason1, 0);
+    return first >= Seasons::kComplete || (first == Seasons::kLastLevel && second > 0);
 }
 
 bool smallLevelScene::init() {
     if (!engine::Layer::init()) return false;
-    m_wincontrl = 0;
+    m_wincontrl = kNoRequest;
     showExit = false;
 
     setTouchPriority(-2);
@@ -72,8 +73,9 @@ bool smallLevelScene::init() {
 
     buildScreen();
 
-    std::fill(Lv_BigJudge + kGroups, Lv_BigJudge + 2 * kGroups, 0);
-    m_seasonV = PauseInterface::m_smallcontrl == 2 ? 2 : 1;
+    std::fill_n(Lv_BigJudge + kGroups, kGroups, 0);
+    m_seasonV =
+        PauseInterface::m_smallcontrl == Seasons::kSeason2 ? Seasons::kSeason2 : Seasons::kSeason1;
 
     SeasonSpriteInit();
     JudgeLV();
@@ -129,18 +131,19 @@ void smallLevelScene::onExit() {
 }
 
 int smallLevelScene::JudgeLV() {
-    const char* key = m_seasonV == 2 ? "WordModleMaxLv1" : "WordModleMaxLv";
+    const char* key = SettingsKeys::reachedLevel(m_seasonV);
     const int stored = engine::UserDefault::getInstance().getIntegerForKey(key, 0);
     const int a = readReachedLevel(key);
     // 40 is what passing the last level stores; only other values are damage.
-    if (stored < 0 || stored > kLevels) engine::log("%s holds %d, read as %d", key, stored, a);
+    if (stored < 0 || stored > Seasons::kComplete)
+        engine::log("%s holds %d, read as %d", key, stored, a);
 
     for (int i = 0; i < kLevels; ++i) {
         Lv_SmJudge[i] = i <= a ? 1 : 0;
         Lv_SmJudge[kLevels + i] = 0;
     }
     // A group is open once its first level is reached.
-    for (int g = 0; g < kGroups; ++g) Lv_BigJudge[g] = SelectLvWin::JudgeSmLv(g) <= a ? 1 : 0;
+    for (int g = 0; g < kGroups; ++g) Lv_BigJudge[g] = Seasons::firstLevel(g) <= a ? 1 : 0;
     return a;
 }
 
@@ -157,13 +160,13 @@ void smallLevelScene::PicShow() {
     }
     if (highest >= 0) m_bigLights[highest]->setFocusStart(true);
     if (highest >= 0) m_figures[highest]->setVisible(true);
-    m_seasonTitles[0]->setVisible(m_seasonV != 2);
-    m_seasonTitles[1]->setVisible(m_seasonV == 2);
+    m_seasonTitles[0]->setVisible(m_seasonV != Seasons::kSeason2);
+    m_seasonTitles[1]->setVisible(m_seasonV == Seasons::kSeason2);
 }
 
 void smallLevelScene::SeasonSpriteInit() {
     removeChildByTag(kSeasonMenuTag);
-    const bool seasonOneDone = seasonComplete(1);
+    const bool seasonOneDone = seasonComplete(Seasons::kSeason1);
 
     const engine::Size win = engine::Director::getInstance().getWinSize();
     engine::RefPtr<engine::MenuItemSprite> second =
@@ -180,13 +183,13 @@ void smallLevelScene::SeasonSpriteInit() {
     m_secondBtn = second.get();
     m_firstBtn = first.get();
 
-    m_secondBtn->setVisible(m_seasonV != 2);
-    m_firstBtn->setVisible(m_seasonV == 2);
+    m_secondBtn->setVisible(m_seasonV != Seasons::kSeason2);
+    m_firstBtn->setVisible(m_seasonV == Seasons::kSeason2);
 }
 
 void smallLevelScene::FirstSeason() {
-    PauseInterface::m_smallcontrl = 1;
-    m_seasonV = 1;
+    PauseInterface::m_smallcontrl = Seasons::kSeason1;
+    m_seasonV = Seasons::kSeason1;
     SeasonSpriteInit();
     JudgeLV();
     PicShow();
@@ -195,10 +198,10 @@ void smallLevelScene::FirstSeason() {
 }
 
 void smallLevelScene::SecondSeason() {
-    if (seasonComplete(1)) {
+    if (seasonComplete(Seasons::kSeason1)) {
         m_firstBtn->setVisible(true);
         m_secondBtn->setVisible(false);
-        m_seasonV = 2;
+        m_seasonV = Seasons::kSeason2;
         JudgeLV();
         PicShow();
         return;
@@ -218,13 +221,13 @@ void smallLevelScene::SecondSeason() {
     notice->addChild(menu, 1, kNoticeMenuTag);
 
     setMenusEnabled(false);
-    m_wincontrl = 4;
+    m_wincontrl = kNoticeOpen;
 }
 
 void smallLevelScene::PromptClose() {
     removeChildByTag(kNoticeTag);
     setMenusEnabled(true);
-    m_wincontrl = 0;
+    m_wincontrl = kNoRequest;
 }
 
 void smallLevelScene::RestartBegin() {
@@ -239,17 +242,17 @@ void smallLevelScene::RestartBegin() {
 }
 
 void smallLevelScene::WinShow(float) {
-    if (m_wincontrl == 2) {
+    if (m_wincontrl == kRemoveSelection) {
         removeChildByTag(kSelectWinTag);
         PicShow();  // the group tap hid the figure; it stands on its floor again
-    } else if (m_wincontrl == 3) {
+    } else if (m_wincontrl == kRemoveFinal) {
         removeChildByTag(kFinalWinTag);
     } else {
         return;
     }
     setMenusEnabled(true);
     setTouchEnabled(true);
-    m_wincontrl = 0;
+    m_wincontrl = kNoRequest;
 }
 
 bool smallLevelScene::onTouchBegan(engine::Touch&) {
@@ -264,19 +267,20 @@ void smallLevelScene::onTouchEnded(engine::Touch& touch) {
     for (int g = 0; g < kGroups; ++g) {
         if (!m_trophies[g]->getBoundingBox().containsPoint(p) || getChildByTag(kFinalWinTag))
             continue;
-        if ((seasonComplete(1) && m_seasonV != 2) || seasonComplete(2)) {
+        if ((seasonComplete(Seasons::kSeason1) && m_seasonV != Seasons::kSeason2) ||
+            seasonComplete(Seasons::kSeason2)) {
             engine::RefPtr<FinalWin> win = FinalWin::create();
             if (!win) continue;
             setMenusEnabled(false);
             addChild(win, 100000, kFinalWinTag);
-            m_con = 2;
+            m_con = kFinalOpen;
         }
     }
 
     int group = -1;
     for (int g = 0; g < kGroups && group < 0; ++g) {
         if (m_bigLights[g]->getBoundingBox().containsPoint(p) && Lv_BigJudge[g] > 0 &&
-            m_wincontrl != 4 && m_con != 2)
+            m_wincontrl != kNoticeOpen && m_con != kFinalOpen)
             group = g;
     }
     if (group < 0) return;
@@ -292,7 +296,7 @@ void smallLevelScene::onTouchEnded(engine::Touch& touch) {
 void smallLevelScene::onBackKey() {
     // Under the notice or the final window the dialog would sit below them,
     // its buttons covered while it takes every touch.
-    if (showExit || m_wincontrl == 4 || m_con == 2) return;
+    if (showExit || m_wincontrl == kNoticeOpen || m_con == kFinalOpen) return;
     engine::RefPtr<shitKeypadDelegate> dialog = shitKeypadDelegate::create();
     if (!dialog) return;
     addChild(dialog, 1000);

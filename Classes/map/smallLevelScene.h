@@ -2,8 +2,11 @@
 // The level map: a tower of eight level groups per season, a trophy on top.
 // Lit groups follow the stored reached level of the season ("WordModleMaxLv",
 // "WordModleMaxLv1"); tapping one opens the level selection window. Windows
-// over the map never call it: they post requests in m_wincontrl, which
+// over the map never call it: they post requests in m_wincontrl (MapFlags), which
 // WinShow carries out once a frame.
+
+#include "shared/MapFlags.h"
+#include "shared/Seasons.h"
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -13,15 +16,10 @@
 
 #include <array>
 
-// Unlock tables: [0..7] group unlocked, [8..15] group selected.
-inline int Lv_BigJudge[16] = {1};
-// [0..39] level unlocked, [40..79] level being played.
-inline int Lv_SmJudge[80] = {1};
-
-class smallLevelScene : public engine::Layer {
+class smallLevelScene : public engine::Layer, public MapFlags {
   public:
-    static constexpr int kGroups = 8;
-    static constexpr int kLevels = 40;
+    static constexpr int kGroups = Seasons::kGroups;
+    static constexpr int kLevels = Seasons::kLevels;
     // Tags of the map's children that other screens rely on.
     static constexpr int kCloseMenuTag = 77;
     static constexpr int kSeasonMenuTag = 177;
@@ -75,13 +73,9 @@ class smallLevelScene : public engine::Layer {
     engine::MenuItemSprite* secondSeasonButton() const { return m_secondBtn; }
     engine::MenuItemSprite* firstSeasonButton() const { return m_firstBtn; }
     // The name of the season shown, at the top left: season 1's or season 2's.
-    engine::Sprite* seasonTitle(int season) const { return m_seasonTitles[season == 2 ? 1 : 0]; }
-
-    static inline int m_seasonV = 1;  // current season, 1 or 2
-    static inline int m_wincontrl =
-        0;  // 2 remove the selection window, 3 the final window, 4 season notice open
-    static inline int m_con = 0;          // 2 final window open, 1 closed
-    static inline bool showExit = false;  // the exit dialog is open over the map
+    engine::Sprite* seasonTitle(int season) const {
+        return m_seasonTitles[season == Seasons::kSeason2 ? 1 : 0];
+    }
 
   private:
     void buildScreen();

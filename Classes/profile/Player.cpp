@@ -73,12 +73,10 @@ std::string Player::defaultRank() {
     const std::uint64_t scores[10] = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 200};
     for (int i = 0; i < 10; ++i) {
         const std::uint32_t tag = static_cast<std::uint32_t>(11 + i);
-        for (int b = 0; b < 4; ++b)
-            rank[static_cast<std::size_t>(12 * i + b)] = static_cast<char>(tag >> (8 * b));
-        for (int b = 0; b < 8; ++b) {
-            rank[static_cast<std::size_t>(12 * i + 4 + b)] =
-                static_cast<char>(scores[i] >> (8 * b));
-        }
+        const std::size_t at = 12 * static_cast<std::size_t>(i);
+        for (std::size_t b = 0; b < 4; ++b) rank[at + b] = static_cast<char>(tag >> (8 * b));
+        for (std::size_t b = 0; b < 8; ++b)
+            rank[at + 4 + b] = static_cast<char>(scores[i] >> (8 * b));
     }
     return rank;
 }

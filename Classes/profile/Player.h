@@ -9,9 +9,9 @@
 // Saving writes a temporary file beside game.db, syncs it and renames it over
 // the old one, so a crash at any moment leaves either the old or the new profile.
 
+#include "helpers/Singleton.h"
 #include "player.pb.h"
-#include "round/PauseData.h"
-#include "shell/Singleton.h"
+#include "profile/PauseData.h"
 
 #include <cstdint>
 #include <string>

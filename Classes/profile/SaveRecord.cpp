@@ -50,8 +50,7 @@ std::string SaveRecord::withCheck(const std::string& message) {
         crc32(reinterpret_cast<const unsigned char*>(message.data()), message.size());
     std::string checked(kCheckSize, '\0');
     checked[0] = static_cast<char>(kCheckTag);
-    for (int i = 0; i < 4; ++i)
-        checked[static_cast<std::size_t>(1 + i)] = static_cast<char>(crc >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) checked[1 + i] = static_cast<char>(crc >> (8 * i));
     return checked + message;
 }
 

@@ -5,16 +5,18 @@
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
 #include "display/WordTile.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/RoundLook.h"
 #include "round/SeparaterSprite.h"
-#include "round/ShitVector.h"
 #include "round/TouchPoint.h"
-#include "round/UserInfo.h"
-#include "round/UserToolInfo.h"
-#include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
+#include "shared/ButtonSound.h"
+#include "shared/Seasons.h"
+#include "shared/SettingsKeys.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
+#include "shared/UserToolInfo.h"
 #include "shop/MallScene.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
@@ -41,14 +43,14 @@
 
 namespace {
 
-engine::Size visibleSize() {
-    return engine::Director::getInstance().getVisibleSize();
+// Where a word's flight ends: the round's judgement.
+void judgeLanded(QDungDung* item) {
+    GameFighting::userSeparateJudge(item, 0);
+    RoundLook::judged(item);
 }
 
-bool isLastOfGroup(int level) {
-    static const int kLastLevels[] = {3, 7, 11, 15, 21, 27, 33, 39};
-    return std::find(std::begin(kLastLevels), std::end(kLastLevels), level) !=
-           std::end(kLastLevels);
+engine::Size visibleSize() {
+    return engine::Director::getInstance().getVisibleSize();
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ bool GameFighting::init() {
 
         // 4. Resume the paused round, or start the level afresh.
         Player* player = Player::getSingletonPtr();
-        const bool resume = player != nullptr && player->isHasGame() && userInfo.screenState == 2 &&
+        const bool resume = player != nullptr && player->isHasGame() &&
+                            userInfo.screenState == UserInfo::kRoundInterrupted &&
                             !PauseInterface::m_menuflag;
         if (!resume || !parsePauseData()) {
             gameInit();
@@ -151,10 +154,10 @@ bool GameFighting::init() {
 
     // 9. Running, restarted when asked, music changing every 50 s.
     gameState = GAME_RUN;
-    if (shitVector.startKind == 2 && layerReady) gameRestart();
+    if (shitVector.startKind == ShitVector::kRestart && layerReady) gameRestart();
     schedule(
         "musicRandom", [this](float dt) { musicRandom(dt); }, 50.f);
-    userInfo.screenState = 1;
+    userInfo.screenState = UserInfo::kRoundRunning;
     return layerReady;
 }
 
@@ -189,8 +192,9 @@ void GameFighting::startGreeting() {
         engine::ScaleBy::create(1.f, 1.1f),
         engine::FadeOut::create(1.f),
         engine::DelayTime::create(1.f),
-        engine::CallFunc::create([shown] {
-            m_Ready = true;
+        engine::CallFunc::create([this, shown] {
+            // The label is the round's child: the round is alive when it ends.
+            if (isCurrentRound()) m_Ready = true;
             shown->setVisible(false);
         }),
     }));
@@ -202,7 +206,7 @@ void GameFighting::gameInit() {
     m_controlBack = false;
     m_Ready = false;
     m_winShow = false;
-    m_guideline = 0;
+    m_guideline = kNoGuide;
     autoSortArmed = 1;
     spawnedAgain = false;
     userInfo.combo = 0;
@@ -210,8 +214,8 @@ void GameFighting::gameInit() {
     // 2.
     startGreeting();
     // 3. The guide: first level of season 1 while the second is still locked.
-    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == 1)
-        m_guideline = 1;
+    if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == Seasons::kSeason1)
+        m_guideline = kGuideDue;
     // 4.
     const int chosen = chosenLevel();
     if (chosen >= 0) levelIndex = chosen;
@@ -232,7 +236,7 @@ void GameFighting::gameInit() {
 
 void GameFighting::loadLevel() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     ruleRow = ModleFindWord();
     levelWordIds_.clear();
     loggedNoWords_ = false;
@@ -341,24 +345,32 @@ bool GameFighting::nothingOverRound() const {
     return findTopmostWindow() == nullptr;
 }
 
+bool GameFighting::isCurrentRound() const {
+    const engine::Node* root = this;
+    while (root->getParent() != nullptr) root = root->getParent();
+    const engine::Director& director = engine::Director::getInstance();
+    return director.getRunningScene() == root && director.getNextScene() == nullptr;
+}
+
 void GameFighting::pooLanding(float) {
+    if (!isCurrentRound()) return;
     // 1. The first-round guide.
-    if (m_guideline == 1) {
+    if (m_guideline == kGuideDue) {
         if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
         setGameState(GAME_PAUSE);
-        userInfo.screenState = 2;
+        userInfo.screenState = UserInfo::kRoundInterrupted;
         if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
         setTouchEnabled(false);
-        m_guideline = 2;
+        m_guideline = kGuideShown;
     }
     // 2. A window closed: resume, unless another one still covers the round.
-    if (m_winPshow == 1) {
+    if (m_winPshow == kWindowClosed) {
         if (nothingOverRound()) {
             setGameState(GAME_RUN);
             setTouchEnabled(true);
             if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
         }
-        m_winPshow = 0;
+        m_winPshow = kNoWindowClosed;
     }
     // 3.
     proNumShow_4();
@@ -420,10 +432,11 @@ void GameFighting::lookNewspaper(float) {
 
 ModleFindWordInfo GameFighting::drawWord() {
     LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     std::vector<ModleFindWordInfo>& shown = userInfo.shownWords;
-    auto wasShown = [&shown](int smallNum) {
-        return std::any_of(shown.begin(), shown.end(), [smallNum](const ModleFindWordInfo& w) {
+    auto wasShown = [](int smallNum) {
+        const std::vector<ModleFindWordInfo>& words = userInfo.shownWords;
+        return std::any_of(words.begin(), words.end(), [smallNum](const ModleFindWordInfo& w) {
             return w.smallNum == smallNum;
         });
     };
@@ -531,7 +544,7 @@ bool GameFighting::onTouchBegan(engine::Touch& touch) {
     return true;
 }
 
-void GameFighting::touchPoor(engine::Touch& touch, QDungDungList items) {
+void GameFighting::touchPoor(engine::Touch& touch, const QDungDungList& items) {
     const engine::Point local = convertTouchToNodeSpace(touch);
     touchPoint.downPoint = engine::Director::getInstance().convertToGL(touch.getLocationInView());
     for (const engine::RefPtr<QDungDung>& item : items) {
@@ -575,7 +588,7 @@ void GameFighting::flick(QDungDung* item, const engine::Point& down, const engin
     const float direction = dx > 0 ? 1.f : -1.f;
 
     item->flicked = true;
-    SeparaterSprite().spriteMove(item, direction, fallingItems, offset);
+    SeparaterSprite(judgeLanded).spriteMove(item, direction, fallingItems, offset);
 }
 
 bool GameFighting::takesTouches() const {
@@ -755,7 +768,7 @@ void GameFighting::toolEffectTime() {
 
 void GameFighting::openTool(TOOL_ENUM tool, QDungDungList& items, int value, Player* player,
                             bool flag, PauseData& data) {
-    ToolLogic().toolLogicTotalFun(tool, items, value, player, flag, data);
+    ToolLogic(judgeLanded).toolLogicTotalFun(tool, items, value, player, flag, data);
 }
 
 void GameFighting::proNumShow_4() {
@@ -854,14 +867,12 @@ void GameFighting::gameRestart() {
 // ---------------------------------------------------------------- levels
 
 int GameFighting::chosenLevel() {
-    for (int i = 0; i < 40; ++i)
-        if (Lv_SmJudge[40 + i] == 1) return i;
-    return -1;
+    return Seasons::playedLevel();
 }
 
 bool GameFighting::JudgeBigLv() {
     const int level = chosenLevel();
-    return isLastOfGroup(level < 0 ? 0 : level);
+    return Seasons::isLastOfGroup(level < 0 ? 0 : level);
 }
 
 void GameFighting::modleChange() {
@@ -872,7 +883,7 @@ void GameFighting::modleChange() {
     progressBar->setPercentage(0);
     // 3. Capped against the season being played only: a short table of the
     // other season must not hold this season's progress back.
-    const bool second = smallLevelScene::m_seasonV == 2;
+    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
     if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr()) {
         const int rows = static_cast<int>(second ? tables->getbWordModleVec1().size()
                                                  : tables->getbWordModleVec().size());
@@ -880,9 +891,8 @@ void GameFighting::modleChange() {
     }
     // 4. The last level of the season stores 40, one past the last index: the
     // map reads that as the season complete and unlocks no more than 39.
-    const char* key = second ? "WordModleMaxLv1" : "WordModleMaxLv";
-    const int reached =
-        chosenLevel() == smallLevelScene::kLevels - 1 ? smallLevelScene::kLevels : levelIndex;
+    const char* key = SettingsKeys::reachedLevel(smallLevelScene::m_seasonV);
+    const int reached = chosenLevel() == Seasons::kLastLevel ? Seasons::kComplete : levelIndex;
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (settings.getIntegerForKey(key, 0) < reached) {
         settings.setIntegerForKey(key, reached);
@@ -895,7 +905,7 @@ void GameFighting::modleChange() {
     setTouchEnabled(false);
     levelPassed = true;
     // 6 and 7.
-    if (chosenLevel() == 39) {
+    if (chosenLevel() == Seasons::kLastLevel) {
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
         setTouchEnabled(false);
         return;
@@ -909,7 +919,9 @@ void GameFighting::modleChange() {
     picture->runAction(engine::Sequence::create({
         engine::DelayTime::create(2.f),
         engine::FadeOut::create(1.f),
-        engine::CallFunc::create([] { m_winShow = true; }),
+        engine::CallFunc::create([this] {
+            if (isCurrentRound()) m_winShow = true;
+        }),
     }));
     passedPicture = picture.get();
 }
@@ -972,7 +984,7 @@ bool GameFighting::parsePauseData() {
     if (!read) return false;
     if (record.itemCount < 0 || record.itemCount > PauseData::kMaxItems ||
         userInfo.savedWords.size() < static_cast<std::size_t>(record.itemCount) ||
-        record.levelIndex < 0 || record.levelIndex > 39) {
+        record.levelIndex < 0 || record.levelIndex > Seasons::kLastLevel) {
         engine::log(
             "the paused round cannot be resumed (level %d, %d items, %zu words): it starts "
             "afresh",

@@ -5,10 +5,11 @@
 // shitVector, userToolInfo) so the windows over the round and the next round
 // scene can read it. pooLanding runs once per frame once the layer has entered.
 
-#include "round/PauseData.h"
+#include "helpers/SoundMajordomo.h"
+#include "profile/PauseData.h"
 #include "round/QDungDung.h"
 #include "round/ToolLogic.h"
-#include "shell/SoundMajordomo.h"
+#include "shared/RoundFlags.h"
 #include "tables/ModleFindWord.h"
 
 #include "engine/Animation.h"
@@ -35,7 +36,7 @@ enum GAMESTATE {
 // The music track of the round, 0 to 2.
 inline int moisc = 0;
 
-class GameFighting : public engine::Layer {
+class GameFighting : public engine::Layer, public RoundFlags {
   public:
     static constexpr int kButtonMenuTag = 11;
     static constexpr int kPauseWindowTag = 767;
@@ -52,11 +53,8 @@ class GameFighting : public engine::Layer {
     bool init() override;
     ~GameFighting() override;
 
-    static inline bool m_winShow = false;      // show the success window on the next frame
-    static inline int m_winPshow = 0;          // 1: a window over the round closed, resume
-    static inline int m_guideline = 0;         // guide help: 0 none, 1 due, 2 shown
-    static inline bool m_Ready = false;        // the greeting has ended
-    static inline bool m_controlBack = false;  // the pause window is open
+    // m_winShow, m_winPshow, m_guideline and m_controlBack: RoundFlags.
+    static inline bool m_Ready = false;  // the greeting has ended
 
     // Set-up and the screen.
     void gameInit();
@@ -82,7 +80,7 @@ class GameFighting : public engine::Layer {
 
     // Touch and judging. The judgement reads and writes only the global round
     // records, so an item's end-of-flight callback runs it without the layer.
-    void touchPoor(engine::Touch& touch, QDungDungList items);
+    void touchPoor(engine::Touch& touch, const QDungDungList& items);
     // The flick of a swipe from `down` to `up` (GL points): the item flies to
     // the side the swipe points to, along the swipe's slope, and is judged
     // when it lands. The keys send their word through it too.
@@ -188,6 +186,11 @@ class GameFighting : public engine::Layer {
     // True when no window is left over the round and the level is not passed:
     // only then may a closing window resume play.
     bool nothingOverRound() const;
+    // True while this is the round being played: its scene runs and no other
+    // scene is on its way to replace it. A replaced round still runs through
+    // the fade's last frames, when the class-wide flags already belong to the
+    // round that follows; it then acts on none of them.
+    bool isCurrentRound() const;
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();

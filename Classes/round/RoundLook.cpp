@@ -3,7 +3,8 @@
 #include "display/WordTile.h"
 #include "round/GameFighting.h"
 #include "round/QDungDung.h"
-#include "round/UserInfo.h"
+#include "shared/Seasons.h"
+#include "shared/UserInfo.h"
 #include "windows/Celebration.h"
 
 #include "engine/Action.h"
@@ -40,9 +41,12 @@ engine::RefPtr<engine::LabelTTF> cornerLabel(const std::string& text, float size
 
 engine::RefPtr<RoundLook> RoundLook::create(int season, int level) {
     engine::RefPtr<RoundLook> look = engine::makeRef<RoundLook>();
-    // Top left, where nothing of the round stands: the lamps' rail starts at x 165.
+    // Top left, where nothing of the round stands: the lamps' rail starts at x 165,
+    // and "Level 40" ends 19 short of the widest word's tile where words appear.
     engine::RefPtr<engine::LabelTTF> seasonText =
-        cornerLabel("Season " + std::to_string(season == 2 ? 2 : 1), 20);
+        cornerLabel("Season " + std::to_string(season == Seasons::kSeason2 ? Seasons::kSeason2
+                                                                           : Seasons::kSeason1),
+                    22);
     engine::RefPtr<engine::LabelTTF> levelText =
         cornerLabel("Level " + std::to_string(level + 1), 28);
     if (seasonText && levelText) {
@@ -146,7 +150,7 @@ void RoundLook::celebratePassed(engine::Sprite& picture) {
     passed_ = &picture;
     const engine::Point centre = picture.getPosition();
     engine::RefPtr<Celebration> c =
-        Celebration::create(engine::Rect(40, centre.y - 330, 560, 660), 30);
+        Celebration::create(engine::Rect(48, centre.y - 330, 544, 660), 30);
     c->addBurst(centre, 1.5f);
     addChild(c, 0);
     celebration_ = c.get();

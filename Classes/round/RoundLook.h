@@ -25,7 +25,7 @@ class RoundLook : public engine::Node {
     static constexpr int kTag = 303;  // the node's tag in the round layer
     static constexpr int kZ = 3;
     // The keyword's opacity while a word overlaps it.
-    static constexpr std::uint8_t kKeywordFaded = 46;
+    static constexpr std::uint8_t kKeywordFaded = 96;
     // A word's tile while it overlaps a picture of the round that is shown
     // (the combo, a side's arrow, a lit lamp): the tile never hides one.
     static constexpr std::uint8_t kTileFaded = 70;

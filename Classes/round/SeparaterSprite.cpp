@@ -1,8 +1,5 @@
 #include "round/SeparaterSprite.h"
 
-#include "round/GameFighting.h"
-#include "round/RoundLook.h"
-
 #include "engine/Action.h"
 #include "engine/Director.h"
 
@@ -41,8 +38,9 @@ void SeparaterSprite::spriteMove(QDungDung* item, float direction, QDungDungList
     item->runAction(engine::Sequence::create({
         engine::MoveBy::create(firstDuration, firstLeg),
         engine::MoveTo::create(0.15f, landing),
-        engine::CallFunc::create(
-            [target = item, list] { SeparaterSprite().spriteDel(target, *list); }),
+        engine::CallFunc::create([target = item, list, landed = landed_] {
+            SeparaterSprite(landed).spriteDel(target, *list);
+        }),
     }));
     item->flicked = true;
 }
@@ -50,7 +48,6 @@ void SeparaterSprite::spriteMove(QDungDung* item, float direction, QDungDungList
 void SeparaterSprite::spriteDel(QDungDung* item, QDungDungList&) {
     // A word flicked again in flight has two flights; the first to end judges it.
     if (item == nullptr || !item->isVisible()) return;
-    GameFighting::userSeparateJudge(item, 0);
-    RoundLook::judged(item);
+    if (landed_) landed_(item);
     item->setVisible(false);
 }

@@ -1,7 +1,6 @@
 #include "round/ToolLogic.h"
 
 #include "round/RoundLook.h"
-#include "round/SeparaterSprite.h"
 
 #include "engine/Director.h"
 
@@ -23,6 +22,6 @@ void ToolLogic::autoSeparateTool(QDungDungList& items, int) {
     const float top = engine::Director::getInstance().getVisibleSize().height;
     if (target->flicked || target->landed || target->getPositionY() > top - 100) return;
     const float direction = target->wordInfo.checkFlag == 1 ? -1.f : 1.f;
-    SeparaterSprite().spriteMove(target, direction, items, 0);
+    SeparaterSprite(landed_).spriteMove(target, direction, items, 0);
     RoundLook::cardAtWork(target);
 }

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
+#include "shared/SettingsKeys.h"
 #include "shell/LOGO.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
@@ -39,8 +40,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (LoadWordModleXML* words = LoadWordModleXML::getSingletonPtr()) words->loadWordXml();
 
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey("WORDMODLELV", 0) == 0) {
-        settings.setIntegerForKey("WORDMODLELV", 3);
+    if (settings.getIntegerForKey(SettingsKeys::kWordModleLv, 0) == 0) {
+        settings.setIntegerForKey(SettingsKeys::kWordModleLv, 3);
         settings.flush();
     }
 

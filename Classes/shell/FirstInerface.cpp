@@ -1,11 +1,12 @@
 #include "shell/FirstInerface.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
+#include "shared/ButtonSound.h"
+#include "shared/SettingsKeys.h"
+#include "shared/UserInfo.h"
 #include "shell/shitKeypadDelegate.h"
 #include "shop/MallScene.h"
 #include "windows/HelpWin.h"
@@ -41,20 +42,20 @@ engine::RefPtr<engine::Scene> FirstInerface::scene() {
 
 bool FirstInerface::init() {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
-    for (const char* key : {"WordModleMaxLv", "WordModleMaxLv1"}) {
+    for (const char* key : {SettingsKeys::kReachedSeason1, SettingsKeys::kReachedSeason2}) {
         if (settings.getIntegerForKey(key, 0) == 0) {
             settings.setIntegerForKey(key, 0);
             settings.flush();
             engine::log("存储文件不存在,头次开始加载游戏");
         }
     }
-    m_winShowID = 0;
+    m_winShowID = kNoWindow;
     const bool voice = ButtonSound::voiceOn();
     sound_.backgroundMusic(voice);
     showExit = false;
 
     if (!Layer::init()) return false;
-    userInfo.screenState = 4;
+    userInfo.screenState = UserInfo::kFrontScreens;
     setTouchEnabled(true);
     setKeypadEnabled(true);
     backgroundStart();
@@ -115,7 +116,7 @@ void FirstInerface::gotoWordModle() {
 
 void FirstInerface::cover(engine::RefPtr<engine::Node> window, int windowId) {
     if (!window) return;
-    addChild(window, kWindowZ);
+    addChild(std::move(window), kWindowZ);
     setTouchEnabled(false);
     if (engine::Menu* menu = buttonMenu()) menu->setEnabled(false);
     m_winShowID = windowId;
@@ -123,12 +124,12 @@ void FirstInerface::cover(engine::RefPtr<engine::Node> window, int windowId) {
 
 void FirstInerface::shopSwitch() {
     ButtonSound::play();
-    cover(MallScene::create(), 2);
+    cover(MallScene::create(), kShopWindow);
 }
 
 void FirstInerface::helpSwitch() {
     ButtonSound::play();
-    cover(HelpWin::create(), 1);
+    cover(HelpWin::create(), kHelpWindow);
 }
 
 void FirstInerface::switchSound() {
@@ -144,7 +145,7 @@ void FirstInerface::switchSound() {
 }
 
 void FirstInerface::contrlMenu(float) {
-    if (m_winShowID != 0) return;
+    if (m_winShowID != kNoWindow) return;
     setTouchEnabled(true);
     if (engine::Menu* menu = buttonMenu()) menu->setEnabled(true);
 }

@@ -1,17 +1,19 @@
 #pragma once
 // The main menu: star (level map), shop, help and the sound switch in one
 // menu (tag 55); the back key opens the exit dialog. A window laid over the
-// menu (shop, help) turns the menu off and sets m_winShowID; the menu polls
-// the flag every frame (contrlMenu) and turns itself back on once it is 0.
+// menu (shop, help) turns the menu off and sets m_winShowID (MenuFlags); the
+// menu polls the flag every frame (contrlMenu) and turns itself back on once
+// it is 0.
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
+#include "shared/MenuFlags.h"
 
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 
-class FirstInerface : public engine::Layer {
+class FirstInerface : public engine::Layer, public MenuFlags {
   public:
     static constexpr int kMenuTag = 55;
     static constexpr int kWindowZ = 100000;
@@ -35,11 +37,6 @@ class FirstInerface : public engine::Layer {
     void onBackKey() override;
     // The menu takes every touch that its buttons leave.
     bool onTouchBegan(engine::Touch& touch) override;
-
-    // True while the exit dialog is open over the main menu.
-    static inline bool showExit = false;
-    // Window over the menu: 0 none, 1 help, 2 shop.
-    static inline int m_winShowID = 0;
 
   private:
     engine::Menu* buttonMenu() const;

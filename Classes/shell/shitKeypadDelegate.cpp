@@ -1,8 +1,8 @@
 #include "shell/shitKeypadDelegate.h"
 
-#include "map/smallLevelScene.h"
-#include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
+#include "helpers/ScaledButton.h"
+#include "shared/MapFlags.h"
+#include "shared/MenuFlags.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -110,8 +110,8 @@ void shitKeypadDelegate::menuYesCallback() {
 }
 
 void shitKeypadDelegate::menuNoCallback() {
-    FirstInerface::showExit = false;
-    smallLevelScene::showExit = false;
+    MenuFlags::showExit = false;
+    MapFlags::showExit = false;
     setTouchEnabled(false);
     removeFromParent();
 }

@@ -1,9 +1,9 @@
 #include "shop/BasketLayer.h"
 
 #include "display/NumShowFunction.h"
+#include "helpers/ScaledButton.h"
 #include "profile/Player.h"
-#include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
+#include "shared/MenuFlags.h"
 
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -56,7 +56,7 @@ bool BasketLayer::onTouchBegan(engine::Touch&) {
 }
 
 void BasketLayer::buyPack(unsigned cards) {
-    if (FirstInerface::showExit) return;
+    if (MenuFlags::showExit) return;
     Player* player = Player::getSingletonPtr();
     if (player == nullptr) return;
     player->addProps(kPassCard, cards);

@@ -5,7 +5,7 @@
 // The page claims every touch its buttons leave, so nothing under the shop
 // reacts. One page is registered at a time (Singleton) while it exists.
 
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"

@@ -1,11 +1,11 @@
 #include "shop/MallScene.h"
 
 #include "display/VisibleRect.h"
-#include "round/GameFighting.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
-#include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
+#include "helpers/ScaledButton.h"
+#include "shared/ButtonSound.h"
+#include "shared/MenuFlags.h"
+#include "shared/RoundFlags.h"
+#include "shared/UserInfo.h"
 #include "shop/BasketLayer.h"
 
 #include "engine/Director.h"
@@ -50,17 +50,18 @@ void MallScene::initLayerWithTag(int tag) {
 }
 
 void MallScene::returnButton() {
-    if (FirstInerface::showExit) return;
+    if (MenuFlags::showExit) return;
     engine::RefPtr<MallScene> self(this);  // detaching below lets go of the opener's hold
     if (engine::Node* page = getChildByTag(kPageTag)) {
         page->setVisible(false);
         removeChild(page, true);
     }
     sound_.totalMusic("btn.WAV", ButtonSound::voiceOn());
-    if (userInfo.screenState == 1 || userInfo.screenState == 2) {
-        GameFighting::m_winPshow = 1;
+    if (userInfo.screenState == UserInfo::kRoundRunning ||
+        userInfo.screenState == UserInfo::kRoundInterrupted) {
+        RoundFlags::m_winPshow = RoundFlags::kWindowClosed;
     } else {
-        FirstInerface::m_winShowID = 0;
+        MenuFlags::m_winShowID = MenuFlags::kNoWindow;
     }
     setVisible(false);
     removeFromParent();

@@ -6,7 +6,7 @@
 // FirstInerface::m_winShowID otherwise. A closed shop is detached and never
 // shown again; every opening makes a new one.
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"

@@ -5,7 +5,7 @@
 // launch from six plain XML files; read-only afterwards, and every getter
 // answers a copy. A level index outside the tables answers an empty row.
 
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 #include "tables/ModleFindWord.h"
 #include "tables/ModleFindWordInfo.h"
 

@@ -89,14 +89,12 @@ void NodeCur::getFloat(const char* column, float& out) const {
         const double v = std::strtod(text, nullptr);
         // Narrowing a double beyond the float range is undefined; keep it at
         // the largest finite value of the right sign.
-        if (!std::isfinite(v)) {
-            out = static_cast<float>(v);
-        } else if (v > 3.4028234663852886e38) {
+        if (std::isfinite(v) && v > 3.4028234663852886e38) {
             out = 3.4028234663852886e38f;
-        } else if (v < -3.4028234663852886e38) {
+        } else if (std::isfinite(v) && v < -3.4028234663852886e38) {
             out = -3.4028234663852886e38f;
         } else {
-            out = static_cast<float>(v);
+            out = static_cast<float>(v);  // in range, or an infinity or NaN, which float holds
         }
     });
 }

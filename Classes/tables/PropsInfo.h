@@ -4,7 +4,7 @@
 // game's one random sequence (srand48 with the engine clock's wall second) and reads the
 // table, so XmlManager must exist first.
 
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // P of T bytes, P[0] is a mask m, P[1..n] the XML text, then x fill bytes, and
 // P[T-1] = m XOR x, so n = T - 1 - (P[0] XOR P[T-1]).
 
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 
 #include <cstddef>
 #include <string>

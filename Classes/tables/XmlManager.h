@@ -11,7 +11,7 @@
 // kept only by the parser's recovery or holds fewer rows than the file has
 // <RECORD> start tags. The rows that were read stay usable.
 
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 
 #include <libxml/tree.h>
 

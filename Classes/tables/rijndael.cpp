@@ -1,6 +1,7 @@
 #include "tables/rijndael.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -194,8 +195,8 @@ __attribute__((target("aes,ssse3"))) void encryptHardware(const std::uint32_t* r
                                                           const unsigned char* in,
                                                           unsigned char* out) {
     __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), roundKey(rk));
-    for (int r = 1; r < nrounds; ++r) s = _mm_aesenc_si128(s, roundKey(rk + 4 * r));
-    s = _mm_aesenclast_si128(s, roundKey(rk + 4 * nrounds));
+    for (std::ptrdiff_t r = 1; r < nrounds; ++r) s = _mm_aesenc_si128(s, roundKey(rk + 4 * r));
+    s = _mm_aesenclast_si128(s, roundKey(rk + 4 * std::ptrdiff_t{nrounds}));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
 }
 
@@ -205,8 +206,8 @@ __attribute__((target("aes,ssse3"))) void decryptHardware(const std::uint32_t* r
                                                           const unsigned char* in,
                                                           unsigned char* out) {
     __m128i s = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), roundKey(rk));
-    for (int r = 1; r < nrounds; ++r) s = _mm_aesdec_si128(s, roundKey(rk + 4 * r));
-    s = _mm_aesdeclast_si128(s, roundKey(rk + 4 * nrounds));
+    for (std::ptrdiff_t r = 1; r < nrounds; ++r) s = _mm_aesdec_si128(s, roundKey(rk + 4 * r));
+    s = _mm_aesdeclast_si128(s, roundKey(rk + 4 * std::ptrdiff_t{nrounds}));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
 }
 
@@ -232,7 +233,7 @@ int rijndaelSetupEncrypt(std::uint32_t* rk, const unsigned char* key, int keybit
     const int nk = keybits / 32;
     const int nrounds = nk + 6;
     const int total = 4 * (nrounds + 1);
-    for (int i = 0; i < nk; ++i) rk[i] = load32(key + 4 * i);
+    for (int i = 0; i < nk; ++i) rk[i] = load32(key + 4 * std::ptrdiff_t{i});
     for (int i = nk; i < total; ++i) {
         std::uint32_t t = rk[i - 1];
         if (i % nk == 0) {

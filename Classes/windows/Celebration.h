@@ -14,7 +14,9 @@
 
 class Celebration : public engine::Node {
   public:
-    // Confetti over `area` (design units); `pieces` of them.
+    // Confetti over `area` (design units); `pieces` of them. A piece sways up to
+    // 22 units to either side of the area and reaches 11 past its top, so an
+    // area 48 inside the screen's sides keeps the confetti 8 clear of them.
     static engine::RefPtr<Celebration> create(const engine::Rect& area, int pieces = 26);
     // Rays centred on `at`, `scale` times the picture's 400 units across.
     void addBurst(const engine::Point& at, float scale);

@@ -1,10 +1,11 @@
 #include "windows/FinalWin.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
-#include "shell/ScaledButton.h"
+#include "shared/Seasons.h"
+#include "shared/UserInfo.h"
 #include "windows/Celebration.h"
 
 #include "engine/Director.h"
@@ -23,8 +24,8 @@ bool FinalWin::init() {
     setWindow(true);
     const engine::Size win = engine::Director::getInstance().getWinSize();
 
-    engine::RefPtr<engine::Sprite> background =
-        engine::Sprite::create(smallLevelScene::m_seasonV == 2 ? "guangjun.png" : "guangjun2.png");
+    engine::RefPtr<engine::Sprite> background = engine::Sprite::create(
+        smallLevelScene::m_seasonV == Seasons::kSeason2 ? "guangjun.png" : "guangjun2.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 1, kBackgroundTag);
     // Rays behind the trophy and behind the close button, the way on, and
@@ -58,18 +59,18 @@ void FinalWin::closeSwitch() {
     // A round whose pause window or guide was used runs with state 2; no map
     // is there to take the request, so the window leads to the map itself.
     const bool inRound = dynamic_cast<GameFighting*>(getParent()) != nullptr;
-    if (state == 1 || (state == 2 && inRound)) {
+    if (state == UserInfo::kRoundRunning || (state == UserInfo::kRoundInterrupted && inRound)) {
         engine::RefPtr<engine::Scene> map = smallLevelScene::scene();
         if (!map) {
             engine::log("the level map could not be built");
             return;
         }
         engine::Director::getInstance().replaceScene(map);
-        userInfo.screenState = 4;
+        userInfo.screenState = UserInfo::kFrontScreens;
         exitHandling();
         return;
     }
-    if (state == 4) exitHandling();
-    smallLevelScene::m_wincontrl = 3;
-    smallLevelScene::m_con = 1;
+    if (state == UserInfo::kFrontScreens) exitHandling();
+    smallLevelScene::m_wincontrl = smallLevelScene::kRemoveFinal;
+    smallLevelScene::m_con = smallLevelScene::kFinalClosed;
 }

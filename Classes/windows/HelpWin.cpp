@@ -1,11 +1,11 @@
 #include "windows/HelpWin.h"
 
 #include "display/VisibleRect.h"
-#include "round/GameFighting.h"
-#include "round/UserInfo.h"
-#include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
-#include "windows/PauseInterface.h"
+#include "helpers/ScaledButton.h"
+#include "shared/MenuFlags.h"
+#include "shared/PauseFlags.h"
+#include "shared/RoundFlags.h"
+#include "shared/UserInfo.h"
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -13,7 +13,6 @@
 
 namespace {
 // Screen state while the round's pause window or guide has been opened.
-constexpr int kInsideRound = 2;
 }  // namespace
 
 engine::RefPtr<HelpWin> HelpWin::create() {
@@ -47,14 +46,15 @@ bool HelpWin::onTouchBegan(engine::Touch&) {
 }
 
 void HelpWin::closeSwitch() {
-    if (FirstInerface::showExit) return;
-    if (userInfo.screenState == kInsideRound) {
-        if (GameFighting::m_guideline == 2) GameFighting::m_winPshow = 1;
-        PauseInterface::m_showcontrl = 1;
+    if (MenuFlags::showExit) return;
+    if (userInfo.screenState == UserInfo::kRoundInterrupted) {
+        if (RoundFlags::m_guideline == RoundFlags::kGuideShown)
+            RoundFlags::m_winPshow = RoundFlags::kWindowClosed;
+        PauseFlags::m_showcontrl = PauseFlags::kHelpClosed;
         exitHandling();
     } else {
         exitHandling();
-        FirstInerface::m_winShowID = 0;
+        MenuFlags::m_winShowID = MenuFlags::kNoWindow;
     }
 }
 

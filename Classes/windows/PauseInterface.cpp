@@ -1,13 +1,14 @@
 #include "windows/PauseInterface.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
-#include "shell/ScaledButton.h"
+#include "shared/ButtonSound.h"
+#include "shared/Seasons.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "windows/HelpWin.h"
 #include "windows/ScreenDim.h"
 #include "windows/WindowKit.h"
@@ -38,7 +39,7 @@ RefPtr<PauseInterface> PauseInterface::create() {
 bool PauseInterface::init() {
     if (!Layer::init()) return false;
     setWindow(true);  // over whatever covers the round, it alone answers
-    userInfo.screenState = 2;
+    userInfo.screenState = UserInfo::kRoundInterrupted;
     m_menuflag = false;
     InterfacePause();
     setTouchPriority(kTouchPriority);
@@ -105,19 +106,19 @@ bool PauseInterface::onTouchBegan(engine::Touch&) {
 void PauseInterface::pauseplayButton(MenuItem*) {
     ButtonSound::play();
     onExit();
-    GameFighting::m_winPshow = 1;
+    GameFighting::m_winPshow = GameFighting::kWindowClosed;
 }
 
 void PauseInterface::returnGema(MenuItem*) {
     ButtonSound::play();
-    shitVector.startKind = 2;
+    shitVector.startKind = ShitVector::kRestart;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
 void PauseInterface::pausedoorButton(MenuItem*) {
     ButtonSound::play();
     m_menuflag = true;
-    if (smallLevelScene::m_seasonV == 2) m_smallcontrl = 2;
+    if (smallLevelScene::m_seasonV == Seasons::kSeason2) m_smallcontrl = Seasons::kSeason2;
     WindowKit::fadeTo(smallLevelScene::scene(), "level map");
 }
 
@@ -145,10 +146,10 @@ void PauseInterface::pauseSoundButton(MenuItem*) {
 }
 
 void PauseInterface::controlshow(float) {
-    if (m_showcontrl != 1) return;
+    if (m_showcontrl != kHelpClosed) return;
     if (auto* menu = dynamic_cast<engine::Menu*>(getChildByTag(kMenuTag))) menu->setEnabled(true);
     setTouchEnabled(true);
-    m_showcontrl = 0;
+    m_showcontrl = kHelpNotClosed;
 }
 
 void PauseInterface::onExit() {

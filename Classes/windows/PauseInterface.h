@@ -1,18 +1,19 @@
 #pragma once
 // The pause window over a round: play on, restart, door to the map, help, sound.
 // The round adds it at z 100000 (tag 767) and stops itself; the window talks
-// back only through the class-wide flags below and GameFighting's, because the
+// back only through its class-wide flags (PauseFlags) and the round's, because the
 // scene that follows may be a new one. It claims every touch (priority -3) so
 // the round gets none, while its own menu (tag 120), served first, still works.
 // Left by play on, it stays a hidden, inert child of the round.
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
+#include "shared/PauseFlags.h"
 
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 
-class PauseInterface : public engine::Layer {
+class PauseInterface : public engine::Layer, public PauseFlags {
   public:
     static constexpr int kMenuTag = 120;
     static constexpr int kTouchPriority = -3;
@@ -20,13 +21,6 @@ class PauseInterface : public engine::Layer {
 
     static engine::RefPtr<PauseInterface> create();
     bool init() override;
-
-    // The paused round was left through the door: the next round does not resume it.
-    static inline bool m_menuflag = false;
-    // 1: the help window opened from here closed; turn the pause menu back on.
-    static inline int m_showcontrl = 0;
-    // 2: the level map opens on season 2; 1: on season 1.
-    static inline int m_smallcontrl = 0;
 
     // Builds the background and the menu of five controls.
     void InterfacePause();

@@ -1,13 +1,13 @@
 #include "windows/ResurrectWin.h"
 
 #include "display/VisibleRect.h"
+#include "helpers/ScaledButton.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "windows/WindowKit.h"
 
 #include "engine/Director.h"
@@ -59,8 +59,8 @@ bool ResurrectWin::onTouchBegan(engine::Touch&) {
 
 void ResurrectWin::yesButton(MenuItem*) {
     ButtonSound::play();
-    shitVector.startKind = 2;
-    userInfo.screenState = 1;
+    shitVector.startKind = ShitVector::kRestart;
+    userInfo.screenState = UserInfo::kRoundRunning;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 

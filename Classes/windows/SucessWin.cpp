@@ -1,13 +1,13 @@
 #include "windows/SucessWin.h"
 
 #include "display/VisibleRect.h"
-#include "map/smallLevelScene.h"
+#include "helpers/ScaledButton.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
+#include "shared/Seasons.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
-#include "shell/ScaledButton.h"
 #include "windows/Celebration.h"
 #include "windows/WindowKit.h"
 
@@ -22,20 +22,12 @@ using engine::Sprite;
 
 namespace {
 
-constexpr int kLevels = 40;
-constexpr int kPlayed = 40;  // Lv_SmJudge[kPlayed + i]: level i is being played
-
-// The lowest level marked as being played, or -1.
-int playedLevel() {
-    for (int i = 0; i < kLevels; ++i)
-        if (Lv_SmJudge[kPlayed + i] == 1) return i;
-    return -1;
-}
+constexpr int kPlayed = Seasons::kLevels;  // Lv_SmJudge[kPlayed + i]: level i is being played
 
 // A new round with the given start kind, the round running.
 void startRound(int startKind) {
     shitVector.startKind = startKind;
-    userInfo.screenState = 1;
+    userInfo.screenState = UserInfo::kRoundRunning;
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
@@ -61,7 +53,7 @@ void SucessWin::build() {
     addChild(background, 0);
     // Confetti above the panel, clear of its words, and rays behind "next", the way on.
     RefPtr<Celebration> party =
-        Celebration::create(engine::Rect(24, win.height / 2 + 222, win.width - 48, 330));
+        Celebration::create(engine::Rect(48, win.height / 2 + 222, win.width - 96, 300));
     party->addBurst(engine::Point(win.width / 2 + 150, win.height / 2 - 60), 0.62f);
     addChild(party, 0);
 
@@ -84,30 +76,30 @@ void SucessWin::build() {
 }
 
 void SucessWin::NextLv(MenuItem*) {
-    const int played = playedLevel();
+    const int played = Seasons::playedLevel();
     if (played < 0) {
         engine::log("success window: no level is marked as played; the marks stay");
     } else {
         // The round shows the final window after the last level, so the next
         // level exists; should it not, the last level stays the one played.
-        const int next = played + 1 < kLevels ? played + 1 : played;
-        for (int m = 0; m < kLevels; ++m) Lv_SmJudge[kPlayed + m] = 0;
+        const int next = played + 1 < Seasons::kLevels ? played + 1 : played;
+        for (int m = 0; m < Seasons::kLevels; ++m) Lv_SmJudge[kPlayed + m] = 0;
         Lv_SmJudge[kPlayed + next] = 1;
         Lv_SmJudge[next] = 1;
     }
-    startRound(1);
+    startRound(ShitVector::kNextLevel);
 }
 
 void SucessWin::RestartGame(MenuItem*) {
-    const int played = playedLevel();
+    const int played = Seasons::playedLevel();
     if (played < 0) {
         engine::log("success window: no level is marked as played; the marks stay");
     } else {
         Lv_SmJudge[kPlayed + played] = 1;
         // Replaying a passed level still unlocks the next one (none after the last).
-        if (played + 1 < kLevels) Lv_SmJudge[played + 1] = 1;
+        if (played + 1 < Seasons::kLevels) Lv_SmJudge[played + 1] = 1;
     }
-    startRound(2);
+    startRound(ShitVector::kRestart);
 }
 
 void SucessWin::ReturnMenu(MenuItem*) {

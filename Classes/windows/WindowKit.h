@@ -1,6 +1,6 @@
 #pragma once
 // What the round's windows share beyond the game's scaled button and click
-// (shell/ScaledButton, shell/ButtonSound): the fade to the scene that follows.
+// (helpers/ScaledButton, shared/ButtonSound): the fade to the scene that follows.
 
 #include "engine/Ref.h"
 #include "engine/Scene.h"

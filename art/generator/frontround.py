@@ -628,7 +628,7 @@ write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))
 # ---------------------------------------------------------------- round feedback
 # A falling word stands on a tile, drawn by its label in three pieces: the round
 # stretches the middle one to the word's width. White words (253, 253, 253) on
-# the tile's fill read at 8.9:1.
+# the tile's fill read at 8.6:1.
 TILE_FILL, TILE_RIM = "#3A4684", "#6A78C0"
 TILE_H, TILE_CAP = 60, 28
 def tile_piece(x0, w):
@@ -671,9 +671,10 @@ for k in range(16):
     p0 = (200 + 200 * math.cos(a0), 200 + 200 * math.sin(a0))
     p1 = (200 + 200 * math.cos(a1), 200 + 200 * math.sin(a1))
     rays += f'<path d="M200 200 L{p0[0]:.1f} {p0[1]:.1f} L{p1[0]:.1f} {p1[1]:.1f} Z" fill="url(#ray)"/>'
-write("files/windows/burst.png.svg", svg(400, 400, rays + '<circle cx="200" cy="200" r="90" fill="url(#core)"/>',
+# The rays are clear at their centre, so what the window draws there (the final
+# windows' trophy and its number) keeps its colours.
+write("files/windows/burst.png.svg", svg(400, 400, rays,
       f'<radialGradient id="ray" gradientUnits="userSpaceOnUse" cx="200" cy="200" r="200">'
-      f'<stop offset="0.2" stop-color="{YELLOW}" stop-opacity="0.75"/><stop offset="1" stop-color="{YELLOW}" stop-opacity="0"/></radialGradient>'
-      f'<radialGradient id="core" gradientUnits="userSpaceOnUse" cx="200" cy="200" r="90">'
-      f'<stop offset="0" stop-color="{WHITE}" stop-opacity="0.8"/><stop offset="1" stop-color="{WHITE}" stop-opacity="0"/></radialGradient>'))
+      f'<stop offset="0.12" stop-color="{YELLOW}" stop-opacity="0"/>'
+      f'<stop offset="0.4" stop-color="{YELLOW}" stop-opacity="0.75"/><stop offset="1" stop-color="{YELLOW}" stop-opacity="0"/></radialGradient>'))
 write("files/windows/confetti.png.svg", svg(14, 22, f'<rect x="1" y="1" width="12" height="20" rx="3" fill="{WHITE}" stroke="{OUT}" stroke-width="2"/>'))

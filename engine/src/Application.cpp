@@ -1,6 +1,6 @@
 #include "engine/Application.h"
 
-#include <cassert>
+#include "engine/Misuse.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ Application* g_instance = nullptr;
 }
 
 Application::Application() {
-    assert(g_instance == nullptr && "one Application at a time");
+    if (g_instance != nullptr) reportMisuse("one Application at a time");
     g_instance = this;
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kMemory = 8;     // windows whose last focus is kept
 constexpr float kRowTolerance = 40.f;  // centres this close in height share a row
 constexpr float kRingGap = 6.f;        // between the target's box and the ring
-constexpr float kRingOuter = 4.f;      // the dark edge, design units
-constexpr float kRingInner = 3.f;      // the bright line inside it
+constexpr float kRingOuter = 3.f;      // the dark edge, design units
+constexpr float kRingInner = 5.f;      // the bright line inside it
 constexpr Color4B kRingDark{0x1A, 0x1A, 0x2E, 255};
 constexpr Color4B kRingBright{0xFF, 0xD8, 0x4D, 255};
 
@@ -62,6 +62,7 @@ void collect(Node& node, const Node& region, std::vector<Node*>& out) {
 // row's first), each row from the left.
 void sortReading(std::vector<Node*>& targets) {
     std::vector<std::pair<Point, Node*>> at;
+    at.reserve(targets.size());
     for (Node* t : targets) at.emplace_back(centre(*t), t);
     std::stable_sort(at.begin(), at.end(),
                      [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
@@ -93,7 +94,9 @@ Node* nearest(const Node* from, const std::vector<Node*>& targets, float dx, flo
         const Point d = centre(*t) - origin;
         const float along = d.x * dx + d.y * dy;
         const float across = std::fabs(d.x * dy - d.y * dx);
-        if (along <= 1.f) continue;
+        // Within about 60 degrees of the way: a button a little higher on
+        // the right is to the right, not above.
+        if (along <= 1.f || 2.f * along < across) continue;
         const float score = along + 2.f * across;
         if (best == nullptr || score < bestScore) {
             best = t;

@@ -16,7 +16,7 @@ std::function<void(const std::string&)>& handler() {
 }  // namespace
 
 void reportMisuse(const char* what) {
-    log("engine misuse: %s", what);
+    logWarning("engine misuse: %s", what);
     if (handler()) {
         handler()(what);
         return;

@@ -9,7 +9,6 @@
 #include "engine/Touch.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace engine {
@@ -46,10 +45,18 @@ void Node::addChild(RefPtr<Node> child, int z, int tag) {
 }
 
 void Node::insertChild(RefPtr<Node> child, int z, int tag) {
-    assert(child && "addChild: null child");
-    if (!child) return;
-    assert(child->parent_ == nullptr && "addChild: the node already has a parent");
-    if (child->parent_ != nullptr || child.get() == this) return;
+    if (!child) {
+        reportMisuse("addChild: null child");
+        return;
+    }
+    if (child->parent_ != nullptr) {
+        reportMisuse("addChild: the node already has a parent");
+        return;
+    }
+    if (child.get() == this) {
+        reportMisuse("addChild: a node cannot be its own child");
+        return;
+    }
     child->z_ = z;
     child->tag_ = tag;
     child->arrival_ = g_nextArrival++;
@@ -252,8 +259,10 @@ void Node::registerWithScheduler() {
 }
 
 Action* Node::runAction(RefPtr<Action> action) {
-    assert(action && "runAction: null action");
-    if (!action) return nullptr;
+    if (!action) {
+        reportMisuse("runAction: null action");
+        return nullptr;
+    }
     if (action->getTarget() != nullptr) {
         // Starting it again would rewind it under its own feet: a sequence
         // restarted from its last callback would loop inside one frame.

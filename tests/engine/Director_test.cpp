@@ -72,6 +72,7 @@ TEST_F(DirectorTest, ReplaceFadesThroughBlackInPointTwoSecondsAndBlocksTouches) 
     director().replaceScene(second);
     EXPECT_TRUE(director().isInSceneFade());
     EXPECT_EQ(director().getRunningScene(), first.get());  // until the swap
+    EXPECT_EQ(director().getNextScene(), second.get());
 
     RecordingRenderer r;
     std::vector<int> cover;
@@ -90,6 +91,7 @@ TEST_F(DirectorTest, ReplaceFadesThroughBlackInPointTwoSecondsAndBlocksTouches) 
         director().drawScene(r);
         cover.push_back(r.fills.empty() ? 0 : r.fills.back().colour.a);
         if (swappedAt < 0 && director().getRunningScene() == second.get()) swappedAt = f;
+        EXPECT_EQ(director().getNextScene(), swappedAt < 0 ? second.get() : nullptr) << f;
     }
     EXPECT_EQ(swappedAt, 6);  // 0.1 s at 1/60 s a frame
     EXPECT_FALSE(director().isInSceneFade());

@@ -143,6 +143,9 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
             "down 5 5\nmove 6 6\nup 7 7\n"
             "back\nbackground\nforeground\n"
             "key left\nkey A\nkey enter\nkey menu\n"
+            "key tab\nkey backtab\n"
+            "pad a\npad b\npad start\npad left\n"
+            "stick 1 0\nstick 0.9 0.1\nstick 0 0\nstick 0 1\n"  // one push, then another
             "clock +1.5\n"
             "shot " +
             shot +
@@ -163,10 +166,12 @@ TEST_F(HeadlessTest, ScriptDrivesTheGameAndItsExpectationsPass) {
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
     EXPECT_TRUE(std::filesystem::exists(shot));
-    EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u + 3u);
-    EXPECT_EQ(std::vector<std::string>(layer->log.end() - 3, layer->log.end()),
-              (std::vector<std::string>{"key left", "key a", "key enter"}))
-        << "the menu key is the keypad's, not a key down";
+    EXPECT_EQ(layer->log.size(), 2u + 6u + 3u + 1u + 3u + 2u + 4u + 2u);
+    EXPECT_EQ(
+        std::vector<std::string>(layer->log.end() - 11, layer->log.end()),
+        (std::vector<std::string>{"key left", "key a", "key enter", "key tab", "key backtab",
+                                  "key enter", "back", "key p", "key left", "key right", "key up"}))
+        << "the menu key is the keypad's, not a key down; the controller's are the keys";
     EXPECT_NE(out.str().find("\n  TouchLayer tag=-1"), std::string::npos) << out.str();
     if (haveFont_) {
         EXPECT_EQ(run("expect text \"Hello\"\nexpect no text \"Hell\"\n"), 0) << errors.str();
@@ -235,6 +240,10 @@ TEST_F(HeadlessTest, BadLinesStopTheRunWithTheirNumber) {
         {"key f1\n", "line 1: key needs a name"},
         {"key left right\n", "line 1: key needs a name"},
         {"key ab\n", "line 1: key needs a name"},
+        {"pad x\n", "line 1: pad needs a button"},
+        {"pad\n", "line 1: pad needs a button"},
+        {"stick 1\n", "line 1: stick needs X Y"},
+        {"stick 1.5 0\n", "line 1: stick needs X Y"},
         {"clock 5\n", "line 1: clock needs +SECONDS"},
         {"clock +-5\n", "line 1: clock needs +SECONDS"},
         {"clock =12.5\n", "line 1: clock needs +SECONDS or =EPOCH"},

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include "EngineTestUtil.h"
+#include "HeadlessTestApp.h"
 
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,48 @@ TEST_F(NodeTest, AHookOverrideThatSkipsItsBaseIsReported) {
     director().runWithScene(other);
     EXPECT_EQ(misuse.seen, (std::vector<std::string>{noEnter}));
     EXPECT_EQ(logCount("engine misuse: " + noEnter), 1);
+}
+
+// Each misuse gives one warning line, which a player's terminal shows, and the
+// engine goes on without doing what was asked.
+TEST_F(NodeTest, MisusesAreWarnedAboutAndIgnored) {
+    auto scene = runScene();
+    auto parent = Node::create();
+    auto child = Node::create();
+    auto loner = Node::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    const struct {
+        const char* what;
+        std::function<void()> misuse;
+    } cases[] = {
+        {"addChild: null child", [&] { parent->addChild(RefPtr<Node>(), 0, 1); }},
+        {"addChild: the node already has a parent", [&] { scene->addChild(child); }},
+        {"addChild: a node cannot be its own child", [&] { loner->addChild(loner); }},
+        {"runAction: null action", [&] { EXPECT_EQ(parent->runAction(nullptr), nullptr); }},
+        {"one Application at a time",
+         [] {
+             enginetest::TestApp first;
+             enginetest::TestApp second;
+         }},
+    };
+    for (const auto& c : cases) {
+        enginetest::MisuseRecorder misuse;
+        logLines.clear();
+        engine::setLogToStderr(true);
+        ::testing::internal::CaptureStderr();
+        c.misuse();
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        engine::setLogToStderr(false);
+        EXPECT_EQ(misuse.seen, (std::vector<std::string>{c.what}));
+        EXPECT_EQ(logCount(std::string("engine misuse: ") + c.what), 1) << c.what;
+        EXPECT_NE(terminal.find(std::string("engine misuse: ") + c.what), std::string::npos)
+            << c.what << ": the terminal showed " << terminal;
+    }
+    EXPECT_EQ(child->getParent(), parent.get());
+    EXPECT_EQ(parent->getChildren().size(), 1u);
+    EXPECT_EQ(parent->getParent(), scene.get());
+    EXPECT_TRUE(loner->getChildren().empty());
 }
 
 TEST_F(NodeTest, AForgottenBaseHookStopsADebugBuild) {

@@ -620,6 +620,9 @@ class VirtualPad {
 // A controller's buttons and stick reach the game as keys; it can be plugged
 // in and out while the game runs.
 TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
+    // The suite's windows share one display, so this one may not have the
+    // focus, and SDL drops a controller's events for a window without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     auto layer = InputRecorder::make();
     enginetest::TestApp app;
     VirtualPad pad;
@@ -647,6 +650,7 @@ TEST_F(WindowTest, AControllerPluggedInWhileRunningSendsItsKeys) {
     ASSERT_TRUE(plugged) << SDL_GetError();
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter", "back", "key p", "key left",
                                                      "key right", "key up", "key down"}));
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
 // The stick's pushes: one press a push, the stick back near the centre
@@ -672,4 +676,93 @@ TEST(GamepadTest, TheStickPushesOnceUntilItComesBack) {
         const bool pressed = pad.stickMoved(m.x, m.y, key);
         EXPECT_EQ(pressed ? engine::keyName(key) : std::string(), m.pressed);
     }
+}
+
+// The window comes back as the player left it: size, place and full screen,
+// kept in the config folder. The command line wins for its run and leaves
+// the memory alone; a size that no longer fits a screen, or a file that
+// cannot be read, gives the default window.
+TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
+    const std::filesystem::path config = tempDir() / "config";
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::filesystem::path memory = config / "thegame" / "window";
+    auto readMemory = [&] {
+        std::ifstream in(memory);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Seen {
+        int w = 0, h = 0, x = 0, y = 0;
+        bool full = false;
+    };
+    // One run: what the window was at its first frame; `change` runs at the
+    // third, and the run ends at the twentieth, time enough for a loaded X
+    // server to carry out the change.
+    auto run = [&](RunOptions o, const std::function<void(SDL_Window*)>& change) {
+        o.configName = "thegame";
+        Seen seen;
+        int frame = 0;
+        enginetest::TestApp app;
+        app.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            scene->schedule("look", [&](float) {
+                SDL_Window* w = openWindow();
+                if (++frame == 1) {
+                    SDL_GetWindowSize(w, &seen.w, &seen.h);
+                    SDL_GetWindowPosition(w, &seen.x, &seen.y);
+                    seen.full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+                }
+                if (frame == 3 && change) change(w);
+                if (frame == 20) director().end();  // the X server has answered by then
+            });
+            director().runWithScene(scene);
+            return true;
+        };
+        EXPECT_EQ(engine::runApplication(app, o), 0);
+        return seen;
+    };
+
+    const Seen first = run(RunOptions(), [](SDL_Window* w) {
+        SDL_SetWindowSize(w, 400, 700);
+        SDL_SetWindowPosition(w, 30, 40);
+    });
+    EXPECT_EQ(first.h, 1260) << "no memory yet: 90% of the screen's height";
+    EXPECT_EQ(readMemory(), "width 400\nheight 700\nx 30\ny 40\nfullscreen 0\n");
+
+    Seen again = run(RunOptions(), [](SDL_Window* w) {
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    });
+    EXPECT_EQ(again.w, 400);
+    EXPECT_EQ(again.h, 700);
+    EXPECT_EQ(again.x, 30);
+    EXPECT_EQ(again.y, 40);
+    EXPECT_EQ(readMemory(), "width 400\nheight 700\nx 30\ny 40\nfullscreen 1\n")
+        << "full screen keeps the window's own size for later";
+
+    again = run(RunOptions(), {});
+    EXPECT_TRUE(again.full);
+
+    RunOptions sized;
+    sized.windowWidth = 320;
+    sized.windowHeight = 568;
+    again = run(sized, [](SDL_Window* w) { SDL_SetWindowSize(w, 500, 900); });
+    EXPECT_EQ(again.w, 320);
+    EXPECT_FALSE(again.full);
+    EXPECT_EQ(readMemory(), "width 400\nheight 700\nx 30\ny 40\nfullscreen 1\n")
+        << "--window is for its run only";
+
+    for (const char* bad : {"width 5000\nheight 9000\nfullscreen 0\n", "width 400\nheight\n",
+                            "width 100\nheight 100\nfullscreen 0\n", "garbage"}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(memory) << bad;
+        again = run(RunOptions(), {});
+        EXPECT_EQ(again.h, 1260) << "the default window";
+        EXPECT_FALSE(again.full);
+    }
+
+    if (saved)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -339,9 +339,11 @@ TEST_F(SdlRendererTest, RotatedAtlasFramesAndTransformedSpritesDrawUpright) {
 // both drawn over what is below and replacing it.
 TEST_F(SdlRendererTest, PicturesScaledPastEveryEdgeShowTheirPartOnTheOutput) {
     auto picture = tempDir() / "quadrants.bmp";
-    enginetest::writePatternBmp(picture, 8, 8, [](int x, int y) {
-        if (y < 4) return x < 4 ? Color3B{255, 0, 0} : Color3B{0, 255, 0};
-        return x < 4 ? Color3B{0, 0, 255} : Color3B{255, 255, 0};
+    // Quadrants of 32 pixels, so the linear filter blends only the 25 output
+    // pixels on each side of a seam.
+    enginetest::writePatternBmp(picture, 64, 64, [](int x, int y) {
+        if (y < 32) return x < 32 ? Color3B{255, 0, 0} : Color3B{0, 255, 0};
+        return x < 32 ? Color3B{0, 0, 255} : Color3B{255, 255, 0};
     });
     auto texture = engine::Texture::createFromFile(picture.string());
     ASSERT_TRUE(texture);
@@ -360,15 +362,15 @@ TEST_F(SdlRendererTest, PicturesScaledPastEveryEdgeShowTheirPartOnTheOutput) {
         scene->removeAllChildren();
         auto big = engine::Sprite::createWithTexture(texture);
         big->setPosition(c.x, c.y);
-        big->setScale(400);  // 3200 x 3200: past every edge
+        big->setScale(50);  // 3200 x 3200: past every edge
         big->setOpacity(c.opacity);
         scene->addChild(big);
         headless_.frames(1);
         const int tol = c.opacity == 255 ? 8 : 10;
-        EXPECT_TRUE(same(at(c.x - 20, c.y + 20), kRed, tol)) << str(at(c.x - 20, c.y + 20));
-        EXPECT_TRUE(same(at(c.x + 20, c.y + 20), kGreen, tol)) << str(at(c.x + 20, c.y + 20));
-        EXPECT_TRUE(same(at(c.x - 20, c.y - 20), kBlue, tol)) << str(at(c.x - 20, c.y - 20));
-        EXPECT_TRUE(same(at(c.x + 20, c.y - 20), kYellow, tol)) << str(at(c.x + 20, c.y - 20));
+        EXPECT_TRUE(same(at(c.x - 40, c.y + 40), kRed, tol)) << str(at(c.x - 40, c.y + 40));
+        EXPECT_TRUE(same(at(c.x + 40, c.y + 40), kGreen, tol)) << str(at(c.x + 40, c.y + 40));
+        EXPECT_TRUE(same(at(c.x - 40, c.y - 40), kBlue, tol)) << str(at(c.x - 40, c.y - 40));
+        EXPECT_TRUE(same(at(c.x + 40, c.y - 40), kYellow, tol)) << str(at(c.x + 40, c.y - 40));
         // The output's corners show the quadrant they lie in.
         EXPECT_TRUE(same(at(1, 1135), c.x > 1 && c.y < 1135 ? kRed : kGreen, tol));
         EXPECT_TRUE(same(at(639, 1), c.x < 639 && c.y > 1 ? kYellow : kBlue, tol));
@@ -408,6 +410,45 @@ TEST_F(SdlRendererTest, OtherOutputSizesStretchTheCanvasToFit) {
         EXPECT_NEAR(p.x, 608, 1);
         EXPECT_NEAR(p.y, 1079.2, 1);
     }
+}
+
+// A scaled picture is filtered linearly, as in the window, whatever the
+// process-wide scale hint (or SDL_RENDER_SCALE_QUALITY) says.
+TEST_F(SdlRendererTest, ScaledPicturesAreFilteredTheSameWhateverTheScaleHint) {
+    auto picture = tempDir() / "halves.bmp";
+    enginetest::writePatternBmp(picture, 2, 1, [](int x, int) {
+        return x == 0 ? Color3B{0, 0, 0} : Color3B{255, 255, 255};
+    });
+    const char* held = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string saved = held ? held : "";
+    std::vector<std::vector<int>> rows;
+    for (const char* hint : {"nearest", "linear", "0"}) {
+        SCOPED_TRACE(hint);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, hint);
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            auto wide = engine::Sprite::create(picture.string());
+            wide->setPosition(320, 568);
+            wide->setScale(40);  // 80 x 40
+            scene->addChild(wide);
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h;
+        ASSERT_TRUE(h.start(&app_));
+        std::vector<int> row;
+        int between = 0;
+        for (int x = 282; x < 358; ++x) {
+            const Color4B c = h.pixel(x, 1136 - 568);
+            row.push_back(c.r);
+            if (c.r > 20 && c.r < 235) ++between;
+        }
+        EXPECT_GE(between, 4) << "the seam between the halves is blended";
+        rows.push_back(row);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, saved.empty() ? nullptr : saved.c_str());
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(rows[0], rows[2]);
 }
 
 TEST_F(SdlRendererTest, ScreenshotWritesAReadablePng) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -87,6 +88,16 @@ class FlowTest : public ::testing::Test {
         headless_->tap(p);
     }
     void back() { headless_->back(); }
+    // Runs frames until `done` holds, at most `limit` of them (a minute of play
+    // unless said otherwise); false when it never held, so that a regression
+    // that stops the game fails the test rather than hanging it.
+    bool framesUntil(const std::function<bool()>& done, int limit = 3600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
 
     engine::Scene* scene() const { return engine::Director::getInstance().getRunningScene(); }
     // The running scene's first child of class T (the screen's layer), or null.
@@ -134,7 +145,22 @@ class FlowTest : public ::testing::Test {
     // Writes a screenshot to the build tree's shots/ folder for a person to look at.
     void shot(const std::string& name) {
         std::filesystem::create_directories(SORTFALL_SHOT_DIR);
-        headless_->screenshot(std::string(SORTFALL_SHOT_DIR) + "/" + name + ".png");
+        const std::string path = std::string(SORTFALL_SHOT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(headless_->screenshot(path)) << "cannot write " << path;
+    }
+    // The mean brightness (0 to 255, the mean of red, green and blue) of the
+    // drawn frame over a rectangle in design units, read every fourth pixel.
+    double brightness(const engine::Rect& r) {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(r.getMinY()); y < int(r.getMaxY()); y += 4) {
+            for (int x = int(r.getMinX()); x < int(r.getMaxX()); x += 4) {
+                const engine::Color4B c = headless_->pixel(x, headless_->pixelsHigh() - 1 - y);
+                sum += (c.r + c.g + c.b) / 3.0;
+                ++n;
+            }
+        }
+        return n > 0 ? sum / n : 0;
     }
 
     std::string saveDir() const { return (dir_ / "save").string() + "/"; }

@@ -11,8 +11,8 @@
 
 #include "BuildSettings.h"
 #include "player.pb.h"
+#include "profile/PauseData.h"
 #include "profile/SaveRecord.h"
-#include "round/PauseData.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     }
     if (positional.size() != 3) return usage();
     const std::string& mode = positional[0];
+    if (mode != "encrypt" && mode != "decrypt") return usage();
     std::vector<unsigned char> input;
     if (!readFile(positional[1], input)) {
         std::fprintf(stderr, "tabletool: cannot read %s\n", positional[1].c_str());
@@ -123,5 +124,5 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    return usage();
+    return usage();  // not reached: the verb was checked above
 }

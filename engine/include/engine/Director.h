@@ -41,6 +41,10 @@ class Director {
     void runWithScene(RefPtr<Scene> scene);
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return running_.get(); }
+    // The scene asked for by replaceScene that takes the running one's place
+    // at the end of the fade-out; null when none is on its way. The running
+    // scene still runs its frames meanwhile.
+    Scene* getNextScene() const { return next_.get(); }
     bool isInSceneFade() const { return fade_ != Fade::None; }
     // The running scene's topmost window (Node::findTopmostWindow), or null.
     Node* getTopmostWindow() const { return running_ ? running_->findTopmostWindow() : nullptr; }

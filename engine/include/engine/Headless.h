@@ -2,7 +2,9 @@
 // Runs an Application offscreen: SDL's dummy video and audio drivers, a
 // 640 x 1136 surface drawn by SDL's software renderer, and the engine Clock
 // advanced by hand. Tests, the script driver and benchmarks speak to the game
-// through it. Frames are drawn only when something reads the pixels
+// through it, and it is also the phone's renderer: the native library of
+// proj.android/jni/ runs the game on it, at the size of the drawing surface
+// that the phone's Java side reports. Frames are drawn only when something reads the pixels
 // (screenshot, pixel, render), which keeps long scripted runs fast.
 //
 // Script language (one command a line; '#' starts a comment; positions are

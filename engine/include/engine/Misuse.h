@@ -1,7 +1,9 @@
 #pragma once
 // Programming errors the engine survives: a call that breaks the engine's
 // rules (an action run while it already runs, an onEnter override that does
-// not call its base, ...). Each writes one log line, "engine misuse: <what>".
+// not call its base, a null child or action, a second Application, ...). Each
+// writes one warning line, "engine misuse: <what>", which a player's terminal
+// shows.
 // In a debug build it then stops the program (an assertion), so the fault is
 // found while developing; in a release build the call is ignored and the game
 // goes on. A test may install a handler: the misuse then calls it in place of

@@ -10,8 +10,8 @@
 // Layer, Layer::onEnter, not Node::onEnter): the base sets the running flag,
 // enters or exits the children and registers or drops touch handling. The
 // engine checks this after every call of the hook; an override that skipped
-// its base is reported as a misuse (engine/Misuse.h: an assertion in debug
-// builds, one log line in release).
+// its base is reported as a misuse (engine/Misuse.h: one warning line, and
+// an assertion in debug builds).
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"

@@ -15,6 +15,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/RenderResources.h"
+#include "engine/SafeFile.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -103,11 +105,112 @@ void setWindowIcon(SDL_Window* window, const std::string& name) {
     SDL_FreeSurface(icon);
 }
 
+// The window's size, place and full-screen state between runs: one "key
+// value" a line in $XDG_CONFIG_HOME/NAME/window (~/.config/NAME/ without it),
+// never in the save.
+struct WindowPlace {
+    int width = 0;
+    int height = 0;
+    bool placed = false;  // x and y hold where it stood
+    int x = 0;
+    int y = 0;
+    bool fullscreen = false;
+};
+
+std::string windowMemoryPath(const std::string& name) {
+    if (name.empty()) return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string dir;
+    if (config && config[0] == '/') {  // a relative one is ignored, as the XDG rules say
+        dir = config;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        dir = std::string(home) + "/.config";
+    } else {
+        return {};
+    }
+    return dir + "/" + name + "/window";
+}
+
+bool readWindowPlace(const std::string& path, WindowPlace& place) {
+    std::ifstream in(path);
+    if (!in) return false;
+    WindowPlace p;
+    std::string key;
+    long value = 0;
+    bool hasX = false, hasY = false;
+    while (in >> key >> value) {
+        if (value < -100000 || value > 100000) return false;
+        if (key == "width") p.width = int(value);
+        if (key == "height") p.height = int(value);
+        if (key == "x") hasX = true, p.x = int(value);
+        if (key == "y") hasY = true, p.y = int(value);
+        if (key == "fullscreen") p.fullscreen = value != 0;
+    }
+    if (!in.eof() || p.width <= 0 || p.height <= 0) return false;
+    p.placed = hasX && hasY;
+    place = p;
+    return true;
+}
+
+void writeWindowPlace(const std::string& path, const WindowPlace& p) {
+    std::ostringstream text;
+    text << "width " << p.width << "\nheight " << p.height << "\n";
+    if (p.placed) text << "x " << p.x << "\ny " << p.y << "\n";
+    text << "fullscreen " << (p.fullscreen ? 1 : 0) << "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string bytes = text.str();
+    std::string error;
+    if (!replaceFile(path, bytes.data(), bytes.size(), &error))
+        reportSaveFailure("the window's size and place", path, error);
+}
+
+// The remembered size when it still fits a screen, and the place when the
+// window would lie wholly on one.
+bool fitsScreen(WindowPlace& p, int minW, int minH) {
+    if (p.width < minW || p.height < minH) return false;
+    SDL_Rect usable{};
+    bool fits = false;
+    for (int d = 0; d < SDL_GetNumVideoDisplays() && !fits; ++d)
+        fits = SDL_GetDisplayUsableBounds(d, &usable) == 0 && p.width <= usable.w &&
+               p.height <= usable.h;
+    if (!fits) return false;
+    if (p.placed) {
+        bool onScreen = false;
+        SDL_Rect bounds{};
+        for (int d = 0; d < SDL_GetNumVideoDisplays() && !onScreen; ++d)
+            onScreen = SDL_GetDisplayBounds(d, &bounds) == 0 && p.x >= bounds.x &&
+                       p.y >= bounds.y && p.x + p.width <= bounds.x + bounds.w &&
+                       p.y + p.height <= bounds.y + bounds.h;
+        p.placed = onScreen;
+    }
+    return true;
+}
+
 class WindowLoop {
   public:
-    WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer)
-        : app_(app), window_(window), renderer_(renderer, Director::getInstance().getWinSize()) {
+    // `opened` is the size and place the window was opened with (out of
+    // full screen), until it shows another one.
+    WindowLoop(Application& app, SDL_Window* window, SDL_Renderer* renderer,
+               const WindowPlace& opened)
+        : app_(app),
+          window_(window),
+          renderer_(renderer, Director::getInstance().getWinSize()),
+          place_(opened) {
         renderer_.setLetterbox(true);
+        notePlace();
+    }
+
+    // The window as it should come back: its size and place out of full
+    // screen, and whether it is full screen now.
+    WindowPlace place() {
+        notePlace();
+        WindowPlace p = place_;
+        p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        // Wayland tells no window where it stands.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && SDL_strcmp(driver, "wayland") == 0) p.placed = false;
+        return p;
     }
 
     void run() {
@@ -231,6 +334,16 @@ class WindowLoop {
         app_.applicationDidLoseFocus();
     }
 
+    // Keeps the size and place of a plain window (not full screen, maximised
+    // or minimised), the one to come back to.
+    void notePlace() {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        SDL_GetWindowSize(window_, &place_.width, &place_.height);
+        SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+        place_.placed = true;
+    }
+
     void cancelTouch() {
         if (!touchDown_) return;
         touchDown_ = false;
@@ -331,6 +444,10 @@ class WindowLoop {
                             focusLossPending_ = true;
                             focusLostAt_ = SDL_GetPerformanceCounter();
                         }
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MOVED:
+                        notePlace();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         focusLossPending_ = false;  // it came straight back
@@ -440,6 +557,7 @@ class WindowLoop {
     SDL_Window* window_;
     SdlRenderer renderer_;
     std::map<SDL_JoystickID, Controller> controllers_;
+    WindowPlace place_;
     FrameStepper stepper_;
     int frameW_ = 0;
     int frameH_ = 0;
@@ -495,7 +613,6 @@ void noWindow(const char* why) {
 }
 
 int runWindow(Application& app, const RunOptions& options) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         noWindow(SDL_GetError());
         return 1;
@@ -510,13 +627,25 @@ int runWindow(Application& app, const RunOptions& options) {
     }
     Director& director = Director::getInstance();
     Size design = director.getWinSize();
+    const int minW = std::max(1, int(design.width / 2)), minH = std::max(1, int(design.height / 2));
+    // The last run's window, unless the command line says how this one opens.
+    const std::string memory = windowMemoryPath(options.configName);
+    const bool remember = !memory.empty() && options.windowWidth <= 0 && !options.fullscreen;
+    WindowPlace last;
+    const bool recalled = remember && readWindowPlace(memory, last) && fitsScreen(last, minW, minH);
     int w = options.windowWidth, h = options.windowHeight;
-    if (w <= 0 || h <= 0) fitWindow(w, h, design.width, design.height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (recalled) {
+        w = last.width;
+        h = last.height;
+        if (last.placed) x = last.x, y = last.y;
+    } else if (w <= 0 || h <= 0) {
+        fitWindow(w, h, design.width, design.height);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen || (recalled && last.fullscreen)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = options.title.empty() ? std::string("game") : options.title;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
     if (!window) {
         noWindow(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -524,8 +653,7 @@ int runWindow(Application& app, const RunOptions& options) {
     }
     setWindowIcon(window, options.icon);
     // The canvas stays at least half the design size.
-    SDL_SetWindowMinimumSize(window, std::max(1, int(design.width / 2)),
-                             std::max(1, int(design.height / 2)));
+    SDL_SetWindowMinimumSize(window, minW, minH);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -544,13 +672,20 @@ int runWindow(Application& app, const RunOptions& options) {
 
     int result = 0;
     {
-        WindowLoop loop(app, window, renderer);
+        WindowPlace opened;
+        opened.width = w;
+        opened.height = h;
+        opened.placed = recalled && last.placed;
+        opened.x = last.x;
+        opened.y = last.y;
+        WindowLoop loop(app, window, renderer, opened);
         if (app.applicationDidFinishLaunching()) {
             loop.run();
         } else {
             logError("the application did not launch");
             result = 1;
         }
+        if (remember) writeWindowPlace(memory, loop.place());
         director.reset();
     }  // the loop's renderer forgets its textures before SDL destroys them
     SDL_DestroyRenderer(renderer);
@@ -660,9 +795,11 @@ std::string runOptionsHelp(const std::string& program) {
            "  --help, -h        this text\n"
            "  --version         the game's version\n"
            "A headless run without --data-dir uses a fresh temporary folder.\n"
-           "In the window the left mouse button is the finger; Esc or Backspace is the back "
-           "key; the arrows, letters, space and Enter are keys the game may take; F11 toggles full "
-           "screen.\n";
+           "In the window: the left mouse button is the finger; Esc or Backspace is the back\n"
+           "key; F11 or Alt+Enter toggles full screen; Ctrl+Q quits. Outside a round the\n"
+           "arrows and Tab (Shift+Tab back) move the ring between the buttons, Enter or\n"
+           "Space presses the one in it, and M the sound button. A game controller: the\n"
+           "d-pad or the left stick as the arrows, A presses, B is back, Start pauses.\n";
 }
 
 namespace {

@@ -126,7 +126,9 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth,
         std::size_t wordEnd = para.find(' ', i);
         if (wordEnd == std::string::npos) wordEnd = para.size();
         std::string word = para.substr(i, wordEnd - i);
-        std::string attempt = line.empty() ? word : line + " " + word;
+        std::string attempt = line;
+        if (!attempt.empty()) attempt += ' ';
+        attempt += word;
         if (textWidth(font, attempt) <= maxWidth) {
             line = attempt;
         } else {
@@ -431,6 +433,9 @@ SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
     SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
     if (t) {
         SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // Scaled pictures are filtered the same in the window and offscreen,
+        // whatever a process-wide hint or SDL_RENDER_SCALE_QUALITY says.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         // The renderer holds the pixels now; the decoded copy goes.
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;

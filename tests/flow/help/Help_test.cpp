@@ -2,7 +2,7 @@
 // button's hand-back chosen by the screen state.
 
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "shell/ShellDriver.h"
 #include "windows/HelpWin.h"
 #include "windows/PauseInterface.h"

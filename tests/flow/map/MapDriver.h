@@ -5,7 +5,8 @@
 #include "FlowTest.h"
 #include "map/SelectLvWin.h"
 #include "map/smallLevelScene.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
+#include "shell/ProcessRecords.h"
 #include "windows/FinalWin.h"
 #include "windows/PauseInterface.h"
 
@@ -25,15 +26,8 @@ class MapTest : public FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
         // The class-wide flags and tables outlive a scene; every test starts
-        // from a fresh process's values.
-        smallLevelScene::m_seasonV = 1;
-        smallLevelScene::m_wincontrl = 0;
-        smallLevelScene::m_con = 0;
-        smallLevelScene::showExit = false;
-        PauseInterface::m_smallcontrl = 0;
-        std::fill(std::begin(Lv_BigJudge), std::end(Lv_BigJudge), 0);
-        std::fill(std::begin(Lv_SmJudge), std::end(Lv_SmJudge), 0);
-        Lv_BigJudge[0] = Lv_SmJudge[0] = 1;
+        // from a fresh process's values, on the front screens.
+        ProcessRecords::reset();
         userInfo.screenState = 4;
     }
 

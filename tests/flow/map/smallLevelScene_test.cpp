@@ -7,6 +7,7 @@
 
 #include "engine/FileUtils.h"
 
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -301,15 +302,28 @@ TEST_F(MapTest, MissingPicturesLeaveEmptyNodesAndAWorkingMap) {
     EXPECT_TRUE(mapMenusEnabled());
 }
 
+// The drawn map of season 1 shows the floors that progress has lit brighter
+// than the floors still shut.
 TEST_F(MapTest, RenderSeasonOne) {
     struct Shot {
         const char* name;
         int reached;
+        int litGroups;
     };
-    for (const Shot& s : {Shot{"map_season1_fresh", 0}, Shot{"map_season1_mid", 17},
-                          Shot{"map_season1_complete", 40}}) {
+    std::array<double, 8> shut{};  // each floor's brightness while it is shut
+    for (const Shot& s : {Shot{"map_season1_fresh", 0, 1}, Shot{"map_season1_mid", 17, 5},
+                          Shot{"map_season1_complete", 40, 8}}) {
+        SCOPED_TRACE(s.name);
         openMap(s.reached);
         shot(s.name);
+        for (int g = 0; g < 8; ++g) {
+            const double now = brightness(map()->bigLight(g)->getBoundingBox());
+            if (g >= s.litGroups) {
+                shut[g] = now;
+            } else if (g > 0) {
+                EXPECT_GT(now, shut[g] + 30) << "floor " << g + 1 << " is lit";
+            }
+        }
         stop();
     }
 }

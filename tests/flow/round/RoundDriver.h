@@ -11,10 +11,11 @@
 #include "profile/Player.h"
 #include "round/GameFighting.h"
 #include "round/QDungDung.h"
-#include "round/ShitVector.h"
 #include "round/TouchPoint.h"
-#include "round/UserInfo.h"
-#include "round/UserToolInfo.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
+#include "shared/UserToolInfo.h"
+#include "shell/ProcessRecords.h"
 #include "windows/PauseInterface.h"
 
 #include "engine/Clock.h"
@@ -39,33 +40,11 @@ class RoundTest : public FlowTest {
   protected:
     void SetUp() override {
         FlowTest::SetUp();
-        resetRoundRecords();
+        ProcessRecords::reset();
     }
     void TearDown() override {
         FlowTest::TearDown();
-        resetRoundRecords();
-    }
-
-    // The process-wide records as a fresh process has them.
-    static void resetRoundRecords() {
-        userInfo = UserInfo();
-        shitVector = ShitVector();
-        *userToolInfo = UserToolInfo();
-        touchPoint = TouchPoint();
-        pooSrpite = nullptr;
-        GameFighting::m_winShow = false;
-        GameFighting::m_winPshow = 0;
-        GameFighting::m_guideline = 0;
-        GameFighting::m_Ready = false;
-        GameFighting::m_controlBack = false;
-        PauseInterface::m_menuflag = false;
-        PauseInterface::m_showcontrl = 0;
-        PauseInterface::m_smallcontrl = 0;
-        smallLevelScene::m_seasonV = 1;
-        std::fill(std::begin(Lv_SmJudge), std::end(Lv_SmJudge), 0);
-        std::fill(std::begin(Lv_BigJudge), std::end(Lv_BigJudge), 0);
-        Lv_SmJudge[0] = 1;
-        Lv_BigJudge[0] = 1;
+        ProcessRecords::reset();
     }
 
     // Marks level `level` (0 to 39) of `season` as chosen on the level map,

@@ -47,7 +47,7 @@ TEST_F(RoundPassCard, ACardSortsTheLowestWordToItsSideOnce) {
     // One card, one attempt: the next word waits for the player.
     QDungDung* next = waitForWord();
     ASSERT_NE(next, nullptr);
-    while (next->getPositionY() > 900) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return next->getPositionY() <= 900; })) << "the word stopped";
     EXPECT_FALSE(next->flicked);
     // The effect ends after its use time (5 s at level 1).
     EXPECT_TRUE(userToolInfo->passCardOn);

@@ -20,39 +20,65 @@ void clearAudio() {
     engine::AudioEngine::getInstance().clearRecentEvents();
 }
 
-// The places of the screen are what the windows and the art are laid out against.
+// The screen's parts stand where play needs them. (Their exact places are in
+// the determinism test's golden dumps, tests/flow/soak/Determinism.golden.)
 TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
     startLevel(2);
     GameFighting* r = round();
-    struct Place {
+    const engine::Rect screenRect(0, 0, 640, 1136);
+    auto box = [](const engine::Node* n) {
+        const engine::Size s = n->getContentSize();
+        const engine::Point a = n->convertToWorldSpace(engine::Point(0, 0));
+        const engine::Point b = n->convertToWorldSpace(engine::Point(s.width, s.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                            std::abs(b.y - a.y));
+    };
+    auto centre = [&](const engine::Node* n) {
+        const engine::Rect b = box(n);
+        return engine::Point(b.getMidX(), b.getMidY());
+    };
+    const struct {
         const char* what;
         const engine::Node* node;
-        engine::Point at;
-        int z;
+    } parts[] = {
+        {"background", r->backgroundSprite},
+        {"left glow", r->leftGlow},
+        {"right glow", r->rightGlow},
+        {"figure", r->manSprite},
+        {"keyword", r->ruleLabel},
+        {"pause button", pauseButton()},
+        {"pass-card button", passCardButton()},
+        {"light 1", r->healthLights[0].get()},
+        {"light 2", r->healthLights[1].get()},
+        {"light 3", r->healthLights[2].get()},
+        {"progress bar", r->progressBar.get()},
+        {"combo picture", r->comboPicture},
+        {"pass-card count", r->passCardLabel},
     };
-    const Place places[] = {
-        {"background", r->backgroundSprite, {320, 568}, 0},
-        {"left glow", r->leftGlow, {187, 318}, 2},
-        {"right glow", r->rightGlow, {455, 318}, 0},
-        {"figure", r->manSprite, {360, 185}, 1},
-        {"keyword", r->ruleLabel, {320, 390}, 5},
-        {"button menu", r->buttonMenu, {0, 0}, 1},
-        {"pause button", pauseButton(), {596, 1085}, 0},
-        {"pass-card button", passCardButton(), {576, 100}, 0},
-        {"light 1", r->healthLights[0].get(), {217, 1092}, 0},
-        {"light 2", r->healthLights[1].get(), {323, 1086}, 0},
-        {"light 3", r->healthLights[2].get(), {435, 1092}, 0},
-        {"progress bar", r->progressBar.get(), {318, 449}, 3},
-        {"combo picture", r->comboPicture, {420, 768}, 0},
-        {"pass-card count", r->passCardLabel, {500, 10}, 1},
-    };
-    for (const Place& p : places) {
+    for (const auto& p : parts) {
         SCOPED_TRACE(p.what);
         ASSERT_NE(p.node, nullptr);
-        EXPECT_FLOAT_EQ(p.node->getPositionX(), p.at.x);
-        EXPECT_FLOAT_EQ(p.node->getPositionY(), p.at.y);
-        EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+        EXPECT_TRUE(screenRect.containsPoint(centre(p.node))) << "on the screen";
     }
+    EXPECT_FLOAT_EQ(box(r->backgroundSprite).size.width, 640.f) << "the background fills it";
+    EXPECT_FLOAT_EQ(box(r->backgroundSprite).size.height, 1136.f) << "the background fills it";
+    // Each glow lights the half a swipe sends a word to.
+    EXPECT_LT(centre(r->leftGlow).x, 320.f);
+    EXPECT_GT(centre(r->rightGlow).x, 320.f);
+    // The lights in a row along the top, left to right, apart; the pause button
+    // in the top right corner, where the end of a touch never flicks a word.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(centre(r->healthLights[i].get()).y, 1000.f) << "light " << i + 1;
+        if (i > 0) {
+            EXPECT_FALSE(
+                box(r->healthLights[i - 1].get()).intersectsRect(box(r->healthLights[i].get())))
+                << "lights " << i << " and " << i + 1;
+        }
+    }
+    EXPECT_LT(centre(r->healthLights[0].get()).x, centre(r->healthLights[1].get()).x);
+    EXPECT_LT(centre(r->healthLights[1].get()).x, centre(r->healthLights[2].get()).x);
+    EXPECT_TRUE(engine::Rect(540, 1036, 100, 100).containsPoint(centre(pauseButton())));
+    EXPECT_LT(centre(passCardButton()).y, 200.f) << "the pass-card button at the bottom";
     EXPECT_EQ(r->buttonMenu->getTag(), GameFighting::kButtonMenuTag);
     EXPECT_EQ(r->passCardLabel->getParent(), r->backgroundSprite);
     EXPECT_EQ(r->passCardLabel->getString(), "3");  // a new player's stock
@@ -64,6 +90,15 @@ TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
     EXPECT_FLOAT_EQ(r->progressBar->getPercentage(), 0.f);
     EXPECT_EQ(userInfo.screenState, 1);
     EXPECT_EQ(r->isGameState(), GAME_RUN);
+    // Drawn from the background up: the figure, the words in front of it, the
+    // bar, and the keyword over the words.
+    waitForGreeting();
+    const QDungDung* word = waitForWord();
+    ASSERT_NE(word, nullptr);
+    EXPECT_LE(r->backgroundSprite->getLocalZOrder(), r->manSprite->getLocalZOrder());
+    EXPECT_LT(r->manSprite->getLocalZOrder(), word->getLocalZOrder());
+    EXPECT_LT(word->getLocalZOrder(), r->progressBar->getLocalZOrder());
+    EXPECT_LT(r->progressBar->getLocalZOrder(), r->ruleLabel->getLocalZOrder());
 }
 
 TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
@@ -266,7 +301,8 @@ TEST_F(RoundPlay, ThreeWrongSortsLightTheLampsInTurnAndLoseTheRound) {
     ASSERT_NE(word, nullptr);
     swipe(word, other(correctSide(word)));
     clearAudio();
-    while (userInfo.health > 0) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health <= 0; }))
+        << "the last light never went out";
     // The frame step right after the judgement opens the lost window.
     ResurrectWin* lost = childOfRound<ResurrectWin>();
     ASSERT_NE(lost, nullptr);
@@ -295,7 +331,7 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
     ASSERT_EQ(userInfo.combo, 1u);
     clearAudio();
     const std::uint64_t score = userInfo.score;
-    while (userInfo.health == 3) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health != 3; })) << "no word cost a light";
     EXPECT_EQ(userInfo.health, 2);
     EXPECT_EQ(userInfo.combo, 0u);
     EXPECT_EQ(userInfo.score, score);
@@ -313,7 +349,7 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
 
     userInfo.health = 1;
     clearAudio();
-    while (userInfo.health == 1) frames(1);
+    ASSERT_TRUE(framesUntil([] { return userInfo.health != 1; })) << "no word cost the last light";
     EXPECT_NE(childOfRound<ResurrectWin>(), nullptr);
     EXPECT_TRUE(effectPlayed("gameOver.wav"));
 }
@@ -324,7 +360,7 @@ TEST_F(RoundPlay, AFlyingWordNeverHitsTheFigure) {
     QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
     // Let it come down close to the figure, then send it across it.
-    while (word->getPositionY() > 420) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 420; })) << "the word stopped";
     swipe(word, correctSide(word));
     frames(20);
     EXPECT_EQ(userInfo.health, 3);
@@ -363,7 +399,7 @@ TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
     waitForGreeting();
     engine::RefPtr<QDungDung> word = waitForWord();  // held: judged, it leaves the round
     ASSERT_NE(word, nullptr);
-    while (word->getPositionY() > 520) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 520; })) << "the word stopped";
     const engine::Point from = word->getPosition();
     // Far below the bottom edge: the rise is clamped so the first leg ends at y 350.
     game().down(from);
@@ -437,9 +473,9 @@ TEST_F(RoundPlay, AWordThatHitTheFigureWhileGrabbedCannotBeFlicked) {
     waitForGreeting();
     QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
-    while (word->getPositionY() > 380) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->getPositionY() <= 380; })) << "the word stopped";
     game().down(word->getPosition());
-    while (!word->landed) frames(1);
+    ASSERT_TRUE(framesUntil([&] { return word->landed; })) << "the word never landed";
     game().up(word->getPosition() + engine::Point(200, 0));
     EXPECT_FALSE(word->flicked);
     EXPECT_EQ(userInfo.health, 2);

@@ -185,6 +185,44 @@ TEST_F(KeyFocusTest, ARunningRoundHasNoRingAndItsPauseWindowHasOne) {
     EXPECT_FALSE(engine::Director::getInstance().getKeyFocus().isShown());
 }
 
+// A controller in a round: the d-pad and a push of the stick sort the lowest
+// word as the arrows do, one word a push; A does nothing; Start pauses as P.
+// Over the pause window the d-pad moves the ring, A presses, B is back.
+TEST_F(KeyFocusTest, TheControllerPlaysTheRoundAndWorksItsPauseWindow) {
+    startLevel(6);
+    playUntilWords(3);
+    QDungDung* first = lowestWord();
+    ASSERT_NE(first, nullptr);
+    game().pad(engine::PadButton::A);
+    EXPECT_FALSE(first->flicked) << "A sorts nothing";
+    EXPECT_FALSE(GameFighting::m_controlBack);
+    game().pad(engine::PadButton::Left);
+    EXPECT_TRUE(first->flicked);
+
+    QDungDung* second = lowestWord();
+    ASSERT_NE(second, nullptr);
+    game().stick(0.9f, 0.f);
+    EXPECT_TRUE(second->flicked);
+    QDungDung* third = lowestWord();
+    ASSERT_NE(third, nullptr);
+    game().stick(1.f, 0.1f);  // held out: the same push
+    EXPECT_FALSE(third->flicked);
+    game().stick(0.f, 0.f);
+    game().stick(-1.f, 0.f);
+    EXPECT_TRUE(third->flicked) << "back at the centre, then a new push";
+
+    game().pad(engine::PadButton::Start);
+    ASSERT_TRUE(GameFighting::m_controlBack) << "Start pauses";
+    game().pad(engine::PadButton::Down);  // the ring shows on play on
+    game().pad(engine::PadButton::A);
+    frames(2);
+    EXPECT_FALSE(GameFighting::m_controlBack) << "A pressed play on";
+    game().pad(engine::PadButton::Start);
+    ASSERT_TRUE(GameFighting::m_controlBack);
+    game().pad(engine::PadButton::B);
+    EXPECT_TRUE(GameFighting::m_controlBack) << "back over the pause window keeps it, as Esc does";
+}
+
 // M presses the sound toggle that shows, as a tap on it would; elsewhere it
 // does nothing.
 TEST_F(KeyFocusTest, MPressesTheSoundToggleOnTheScreen) {
@@ -224,7 +262,7 @@ TEST_F(KeyFocusTest, MPressesTheSoundToggleOnTheScreen) {
         stop();
         std::filesystem::remove_all(saveDir());
         engine::UserDefault::getInstance().reset();
-        resetRoundRecords();
+        ProcessRecords::reset();
         launchWith(0);
         if (HasFatalFailure()) return;
         c.open();

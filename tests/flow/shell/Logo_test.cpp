@@ -65,13 +65,29 @@ TEST_F(LogoTest, WhiteBoxEndsAtItsFullScale) {
     EXPECT_FLOAT_EQ(white->getScaleY(), 20.f);
 }
 
+// The drawn logo: the figure on the dark background, then the lit box
+// growing from the middle until it covers the whole screen.
 TEST_F(LogoTest, Pictures) {
     launch();
+    const engine::Rect corner(0, 1096, 40, 40);  // top left
+    const engine::Rect middle(40, 548, 40, 40);  // near the left edge at mid height
+    const engine::Rect figure(200, 400, 240, 400);
+    struct Step {
+        int frame;
+        bool middleLit, cornerLit;
+    };
+    double dark = -1;  // the background's brightness before the box grows
     int at = 0;
-    for (int frame : {1, 20, 40, 80}) {
-        frames(frame - at);
-        at = frame;
-        shot("logo-" + std::to_string(frame));
+    for (const Step& s : {Step{1, false, false}, Step{20, true, false}, Step{40, true, false},
+                          Step{80, true, true}}) {
+        frames(s.frame - at);
+        at = s.frame;
+        shot("logo-" + std::to_string(s.frame));
+        if (dark < 0) dark = brightness(corner);
+        EXPECT_EQ(brightness(middle) > dark + 25, s.middleLit) << "frame " << s.frame;
+        EXPECT_EQ(brightness(corner) > dark + 25, s.cornerLit) << "frame " << s.frame;
+        const double f = brightness(figure);
+        EXPECT_GT(f, dark + 10) << "frame " << s.frame << ": the figure shows";
     }
 }
 

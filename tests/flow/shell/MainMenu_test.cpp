@@ -3,7 +3,7 @@
 
 #include "ShellDriver.h"
 #include "map/smallLevelScene.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 
 #include "engine/AudioEngine.h"
 

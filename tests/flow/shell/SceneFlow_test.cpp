@@ -6,7 +6,7 @@
 #include "map/SelectLvWin.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "shell/LOGO.h"
 

@@ -4,7 +4,7 @@
 
 #include "profile/SaveRecord.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "shell/ShellDriver.h"
 #include "shell/shitKeypadDelegate.h"
 #include "shop/BasketLayer.h"

@@ -1,5 +1,10 @@
 // The same script with the same clock, run twice by the real game program,
-// gives the same scene dumps, the same audio requests and the same log.
+// gives the same scene dumps, the same audio requests and the same log, and
+// its dumps and audio requests are those of the committed golden file, which
+// the debug and the release build both meet (scripts/test runs this test in
+// a release build too). After a change that moves, adds or renames what the
+// session shows, write the golden anew and review its diff:
+//     SORTFALL_UPDATE_GOLDEN=1 ctest --preset dev -R Determinism
 
 #include <unistd.h>
 
@@ -8,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -22,6 +29,21 @@ std::string readText(const fs::path& path) {
 
 // Logo, main menu, the level map, the first level of season 1 with its guide,
 // words swiped to both sides, the pause window, the shop.
+// True when one of the dumps shows the round with words falling.
+bool reachedRound(const std::string& out) {
+    std::istringstream in(out);
+    std::string line;
+    bool round = false;
+    while (std::getline(in, line)) {
+        if (line == "end") round = false;
+        if (line.rfind("  GameFighting ", 0) == 0) round = true;
+        if (round && line.find("QDungDung ") != std::string::npos &&
+            line.find("visible=1") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 constexpr const char* kScript = R"(frames 120
 dump
 tap 365 320
@@ -79,12 +101,24 @@ TEST(Determinism, SameScriptSameClockSameSession) {
         out[run] = readText(o);
         err[run] = readText(e);
     }
-    EXPECT_NE(out[0].find("end\n"), std::string::npos);
+    EXPECT_TRUE(reachedRound(out[0])) << "no dump shows a round with words:\n" << out[0];
     EXPECT_NE(out[0].find("music start.wma loop"), std::string::npos);
     EXPECT_FALSE(err[0].empty());  // the verbose log
     EXPECT_EQ(out[0], out[1]);
     EXPECT_EQ(err[0], err[1]);
-    fs::remove_all(dir);
+
+    const fs::path golden = fs::path(SORTFALL_SOURCE_DIR) / "tests/flow/soak/Determinism.golden";
+    const char* update = std::getenv("SORTFALL_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        std::ofstream(golden, std::ios::binary) << out[0];
+        std::cout << "wrote " << golden.string() << "\n";
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden;
+    const std::string expected = readText(golden);
+    EXPECT_EQ(out[0], expected) << "the session differs from " << golden.string()
+                                << "; if the change is meant, write it anew with "
+                                   "SORTFALL_UPDATE_GOLDEN=1 and review its diff";
+    if (out[0] == expected) fs::remove_all(dir);
 }
 
 }  // namespace

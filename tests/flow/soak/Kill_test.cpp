@@ -11,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,36 +66,71 @@ pid_t start(const fs::path& data, const fs::path& script) {
     return pid;
 }
 
+// SORTFALL_KILLS sets the number of kills (200 unless it says otherwise).
+int killCount() {
+    if (const char* env = std::getenv("SORTFALL_KILLS")) return std::max(1, std::atoi(env));
+    return 200;
+}
+
+// The kills run in a few independent chains at once, each with its own save
+// folder: a chain's runs start one after another from the save its last kill
+// left, so every kill lands on a profile that earlier runs wrote.
+constexpr int kChains = 4;
+
 TEST(KillTest, EveryKillLeavesACompleteProfile) {
     const fs::path dir =
         fs::temp_directory_path() / ("sortfall-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "data");
     const fs::path script = dir / "session.txt";
+    fs::create_directories(dir);
     std::ofstream(script) << session();
-    const fs::path save = dir / "data" / "game.db";
+    std::vector<fs::path> data(kChains);
+    for (int c = 0; c < kChains; ++c) {
+        data[c] = dir / ("data" + std::to_string(c));
+        fs::create_directories(data[c]);
+    }
+    auto save = [&](int c) { return data[c] / "game.db"; };
 
-    // One whole run first, so there is a profile to lose, and its length.
+    // One whole run in each chain first, so there is a profile to lose, and
+    // the length of a run while the others run beside it.
     const auto begun = std::chrono::steady_clock::now();
-    pid_t pid = start(dir / "data", script);
+    std::vector<pid_t> pids(kChains);
+    for (int c = 0; c < kChains; ++c) pids[c] = start(data[c], script);
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int c = 0; c < kChains; ++c) {
+        ASSERT_EQ(::waitpid(pids[c], &status, 0), pids[c]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "chain " << c;
+    }
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - begun);
-    long cards = passCards(save);
-    ASSERT_GT(cards, 3);
+    std::vector<long> cards(kChains);
+    for (int c = 0; c < kChains; ++c) {
+        cards[c] = passCards(save(c));
+        ASSERT_GT(cards[c], 3) << "chain " << c;
+    }
 
     std::mt19937 random(20261223);
     std::uniform_int_distribution<long> moment(0, runTime.count());
-    for (int kill = 0; kill < 200; ++kill) {
-        pid = start(dir / "data", script);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, SIGKILL);
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        const long now = passCards(save);
-        ASSERT_GE(now, cards) << "kill " << kill << ": the save does not load or lost cards";
-        cards = now;
+    const int kills = killCount();
+    for (int first = 0; first < kills; first += kChains) {
+        const int chains = std::min(kChains, kills - first);
+        // Each chain's run is killed at its own moment after the common start.
+        std::vector<std::pair<long, int>> order;
+        for (int c = 0; c < chains; ++c) order.emplace_back(moment(random), c);
+        std::sort(order.begin(), order.end());
+        const auto started = std::chrono::steady_clock::now();
+        for (int c = 0; c < chains; ++c) pids[c] = start(data[c], script);
+        for (const auto& [at, c] : order) {
+            std::this_thread::sleep_until(started + std::chrono::microseconds(at));
+            ::kill(pids[c], SIGKILL);
+        }
+        for (int c = 0; c < chains; ++c) {
+            ASSERT_EQ(::waitpid(pids[c], &status, 0), pids[c]);
+            const long now = passCards(save(c));
+            ASSERT_GE(now, cards[c])
+                << "kill " << first + c << ": the save does not load or lost cards";
+            cards[c] = now;
+        }
     }
     fs::remove_all(dir);
 }

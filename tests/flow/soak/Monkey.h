@@ -10,7 +10,7 @@
 #include "map/smallLevelScene.h"
 #include "profile/SaveRecord.h"
 #include "round/GameFighting.h"
-#include "round/UserInfo.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
 #include "shell/LOGO.h"
 #include "shell/shitKeypadDelegate.h"

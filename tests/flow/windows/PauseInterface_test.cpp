@@ -20,27 +20,22 @@ constexpr Spot kEmpty{320, 1000};
 
 using PauseWindow = windowsflow::WindowsFlow;
 
+// Its buttons and the touches it holds, and its again button, are in the
+// table of the round's windows (RoundWindows_test.cpp).
 TEST_F(PauseWindow, SetUpMarksThePauseAndBuildsFiveControlsInOneMenu) {
     GameFighting* round = startRound();
     ASSERT_NE(round, nullptr);
     PauseInterface::m_menuflag = true;
     PauseInterface* window = openPause(round);
     ASSERT_NE(window, nullptr);
-    shot("pause_window");
 
     EXPECT_EQ(userInfo.screenState, 2);
     EXPECT_FALSE(PauseInterface::m_menuflag);
 
     engine::Node* menu = window->getChildByTag(PauseInterface::kMenuTag);
     // back, toggle, menu, close, help
-    expectMenu(menu, 1, {kAgain, kSound, kDoor, kPlayOn, kHelp});
     ASSERT_EQ(itemsOf(menu).size(), 5u);
     EXPECT_NE(dynamic_cast<engine::MenuItemToggle*>(itemsOf(menu)[1]), nullptr);
-
-    EXPECT_TRUE(isRegistered(window));
-    EXPECT_EQ(window->getTouchPriority(), PauseInterface::kTouchPriority);
-    press(kEmpty);
-    EXPECT_FALSE(pressReachedBelow()) << "the window claims every touch";
 }
 
 // The round dims around the pause window's panel, as under the other windows.
@@ -121,19 +116,6 @@ TEST_F(PauseWindow, PlayOnHidesTheWindowForGoodAndAsksTheRoundToResume) {
     EXPECT_EQ(GameFighting::m_winPshow, 1);
     EXPECT_FALSE(second->isVisible());
     EXPECT_FALSE(GameFighting::m_controlBack);
-}
-
-TEST_F(PauseWindow, AgainStartsANewRoundThatRestartsTheLevel) {
-    GameFighting* round = startRound();
-    openPause(round);
-    press(kAgain);
-    EXPECT_TRUE(heardClick());
-    EXPECT_EQ(shitVector.startKind, 2);
-    settle();
-    GameFighting* next = screen<GameFighting>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, round);
-    EXPECT_FALSE(PauseInterface::m_menuflag);
 }
 
 TEST_F(PauseWindow, DoorLeavesForTheMapOnTheRoundsSeason) {

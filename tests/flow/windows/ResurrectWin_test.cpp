@@ -13,7 +13,6 @@ using windowsflow::Spot;
 
 constexpr Spot kAgain{170, 508};
 constexpr Spot kMenu{450, 508};
-constexpr Spot kEmpty{320, 1000};
 
 class LostWindow : public windowsflow::WindowsFlow {
   protected:
@@ -21,33 +20,8 @@ class LostWindow : public windowsflow::WindowsFlow {
     ResurrectWin* lose(GameFighting* round) { return cover<ResurrectWin>(round, 10000); }
 };
 
-TEST_F(LostWindow, ShowsTwoButtonsAndHoldsEveryTouch) {
-    GameFighting* round = startRound();
-    ResurrectWin* window = lose(round);
-    ASSERT_NE(window, nullptr);
-    shot("lost_window");
-
-    expectMenu(menuOf(window), 2, {kAgain, kMenu});
-
-    EXPECT_TRUE(isRegistered(window));
-    EXPECT_EQ(window->getTouchPriority(), ResurrectWin::kTouchPriority);
-    press(kEmpty);
-    EXPECT_FALSE(pressReachedBelow());
-}
-
-TEST_F(LostWindow, AgainStartsANewRoundThatRestartsTheLevel) {
-    GameFighting* round = startRound();
-    userInfo.screenState = 2;
-    lose(round);
-    press(kAgain);
-    EXPECT_TRUE(heardClick());
-    EXPECT_EQ(shitVector.startKind, 2);
-    EXPECT_EQ(userInfo.screenState, 1);
-    settle();
-    GameFighting* next = screen<GameFighting>();
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, round);
-}
+// Its two buttons, the touches it holds and its again button are in the
+// table of the round's windows (RoundWindows_test.cpp).
 
 TEST_F(LostWindow, MenuKeepsTheBestScoreOnlyWhenTheRoundBeatsIt) {
     constexpr std::uint64_t kHuge = (std::uint64_t(1) << 63) + 5;  // negative if signed

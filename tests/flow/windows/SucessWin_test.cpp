@@ -15,7 +15,6 @@ using windowsflow::Spot;
 constexpr Spot kNext{470, 508};
 constexpr Spot kMenu{320, 588};
 constexpr Spot kAgain{170, 508};
-constexpr Spot kEmpty{320, 1000};
 
 enum class Next { Round, Menu };
 
@@ -49,20 +48,8 @@ class SuccessWindow : public windowsflow::WindowsFlow {
     SucessWin* pass(GameFighting* round) { return cover<SucessWin>(round, 1000); }
 };
 
-TEST_F(SuccessWindow, ShowsThreeButtonsAndCoversWhatLiesBeneathWithoutAHandler) {
-    GameFighting* round = startRound();
-    SucessWin* window = pass(round);
-    ASSERT_NE(window, nullptr);
-    shot("success_window");
-
-    // next, menu, again
-    expectMenu(menuOf(window), 1, {kNext, kMenu, kAgain});
-
-    EXPECT_FALSE(isRegistered(window)) << "no touch handler of its own";
-    // Yet it is a window: a tap beside its buttons reaches nothing beneath.
-    press(kEmpty);
-    EXPECT_FALSE(pressReachedBelow());
-}
+// Its three buttons and the touches it covers without a handler of its own
+// are in the table of the round's windows (RoundWindows_test.cpp).
 
 TEST_F(SuccessWindow, ButtonsMoveThePlayedLevelAndStartTheNextScene) {
     struct Case {

@@ -106,7 +106,7 @@ class WindowStack : public flow::RoundTest {
         std::filesystem::remove_all(saveDir());
         std::filesystem::create_directories(saveDir());
         engine::UserDefault::getInstance().reset();
-        resetRoundRecords();
+        ProcessRecords::reset();
         resetFlags();
         setSetting("WordModleMaxLv", season1);
         setSetting("WordModleMaxLv1", season2);
@@ -124,6 +124,9 @@ class WindowStack : public flow::RoundTest {
         newRound();
     }
 
+    static bool hasHandler(const engine::Layer* layer) {
+        return engine::Director::getInstance().getTouchDispatcher().hasHandler(layer);
+    }
     static Node* topmost() { return engine::Director::getInstance().getTopmostWindow(); }
 
     Snapshot now() const {
@@ -434,12 +437,14 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
         passed();
         if (caseFailed()) return;
         waitForSuccess();
+        EXPECT_FALSE(hasHandler(shown<SucessWin>())) << "no touch handler of its own";
     };
     auto lastLevel = [this] {
         freshGame();
         roundWithWord(39);
         passLevel();
         ASSERT_NE(shown<FinalWin>(), nullptr);
+        EXPECT_FALSE(hasHandler(shown<FinalWin>())) << "no touch handler of its own";
     };
     // The success window's next, the lost window's again: a new round.
     auto next = [this](std::size_t item, int level) {
@@ -451,6 +456,26 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
     auto finalClose = [this] {
         tapItem(byTag(FinalWin::kMenuTag), 0);
         expectLeadsTo<smallLevelScene>();
+    };
+    // The pause window's help opened over the pause window over a window.
+    auto pauseHelpOver = [this, pauseOver](const std::function<void()>& beneath) {
+        return [this, pauseOver, beneath] {
+            pauseOver(beneath)();
+            if (caseFailed()) return;
+            tapItem(menuIn(pauseWindow()), 4);
+            frames(1);
+        };
+    };
+    // That help closes, then play on: the window beneath is back, and `then` closes it.
+    auto helpThenPlayOn = [this](const std::type_info* beneath, const std::function<void()>& then) {
+        return [this, beneath, then] {
+            closeHelp();
+            expectRoundPausedUnder(typeid(PauseInterface));
+            EXPECT_TRUE(menuIn(pauseWindow())->isEnabled());
+            playOn();
+            expectRoundPausedUnder(*beneath);
+            then();
+        };
     };
 
     run({
@@ -556,6 +581,7 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
              pauseOver(passed)();
              if (caseFailed()) return;
              waitForSuccess();
+             shot("stack_pause_over_success");
          },
          typeid(PauseInterface),
          {{470, 530}, {320, 593}, {470, 508}},
@@ -575,6 +601,35 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
              expectRoundPausedUnder(typeid(FinalWin));
              finalClose();
          }},
+        {"the pause window's help over the pause window over the shop",
+         pauseHelpOver(shop),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(MallScene),
+                        [this] {
+                            closeShop();
+                            expectRoundRuns();
+                        })},
+        {"the pause window's help over the pause window over the lost window",
+         pauseHelpOver(lost),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(ResurrectWin), [next] { next(0, 2); })},
+        {"the pause window's help over the pause window over two lost windows",
+         pauseHelpOver(twoLost),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(ResurrectWin), [next] { next(0, 2); })},
+        {"the pause window's help over the pause window over the success window",
+         pauseHelpOver(success),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(SucessWin), [next] { next(0, 6); })},
+        {"the pause window's help over the pause window over the final window",
+         pauseHelpOver(lastLevel),
+         typeid(HelpWin),
+         {},
+         helpThenPlayOn(&typeid(FinalWin), finalClose)},
     });
 }
 

@@ -8,9 +8,10 @@
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
 #include "round/GameFighting.h"
-#include "round/ShitVector.h"
-#include "round/UserInfo.h"
+#include "shared/ShitVector.h"
+#include "shared/UserInfo.h"
 #include "shell/FirstInerface.h"
+#include "shell/ProcessRecords.h"
 #include "windows/PauseInterface.h"
 
 #include "engine/Director.h"
@@ -51,22 +52,8 @@ class WindowsFlow : public flow::FlowTest {
 
     void SetUp() override {
         FlowTest::SetUp();
-        PauseInterface::m_menuflag = false;
-        PauseInterface::m_showcontrl = 0;
-        PauseInterface::m_smallcontrl = 0;
-        GameFighting::m_winShow = false;
-        GameFighting::m_winPshow = 0;
-        GameFighting::m_guideline = 0;
-        GameFighting::m_Ready = false;
-        GameFighting::m_controlBack = false;
-        smallLevelScene::m_seasonV = 1;
-        smallLevelScene::m_wincontrl = 0;
-        smallLevelScene::m_con = 0;
-        FirstInerface::m_winShowID = 0;
-        userInfo = UserInfo();
-        shitVector = ShitVector();
+        ProcessRecords::reset();
         // Levels 0..5 open, level 5 being played: past the first-round guide.
-        std::fill(std::begin(Lv_SmJudge), std::end(Lv_SmJudge), 0);
         for (int i = 0; i <= 5; ++i) Lv_SmJudge[i] = 1;
         Lv_SmJudge[40 + 5] = 1;
     }

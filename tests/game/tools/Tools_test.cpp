@@ -95,6 +95,21 @@ TEST_F(ToolsTest, EveryToolAnswersHelpOnStandardOutput) {
     }
 }
 
+// Bad arguments exit with 2 and the usage, before any file is read or written.
+TEST_F(ToolsTest, TableToolRefusesBadArgumentsWithItsUsage) {
+    gametest::writeText(path("t.xml"), "<RECORDS><RECORD/></RECORDS>");
+    const std::string in = path("t.xml"), out = path("out");
+    for (const std::string& args :
+         {std::string(), "encrypt " + in, "encrypt " + in + " " + out + " extra",
+          "scramble " + in + " " + out, "scramble " + path("missing.xml") + " " + out,
+          "encrypt " + in + " " + out + " --bogus", "decrypt " + in + " " + out + " --key-file"}) {
+        const Outcome o = tool(std::string(TABLETOOL) + " " + args);
+        EXPECT_EQ(o.exit, 2) << args;
+        EXPECT_EQ(o.err.rfind("usage: tabletool", 0), 0u) << args << " said: " << o.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << args;
+    }
+}
+
 // A refused save says why in words its holder can act on.
 TEST_F(ToolsTest, SaveInspectorRefusesUnsoundFilesSayingWhy) {
     gametest::writeText(path("bad.db"), std::string(32, 'q'));

@@ -1,7 +1,7 @@
-#include "shell/ButtonSound.h"
+#include "shared/ButtonSound.h"
 
+#include "helpers/SoundMajordomo.h"
 #include "profile/Player.h"
-#include "shell/SoundMajordomo.h"
 
 bool ButtonSound::voiceOn() {
     const Player* player = Player::getSingletonPtr();

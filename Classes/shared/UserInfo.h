@@ -9,6 +9,13 @@
 
 class UserInfo {
   public:
+    // Values of screenState: where the player is.
+    static constexpr std::int32_t kNoScreen = 0;      // nothing shown yet
+    static constexpr std::int32_t kRoundRunning = 1;  // a round, no pause window or guide yet
+    // A round whose pause window or guide has been opened.
+    static constexpr std::int32_t kRoundInterrupted = 2;
+    static constexpr std::int32_t kFrontScreens = 4;  // the menu or the level map
+
     std::uint64_t score = 0;
     std::uint32_t combo = 0;
     std::int32_t ruleId = 0;      // word level index + 10
@@ -18,8 +25,7 @@ class UserInfo {
     std::int32_t health = 3;
     bool scoredFlag = false;
     bool comboShown = false;
-    // 1 round running, 2 the round's pause window or guide was opened, 4 front screens.
-    std::int32_t screenState = 0;
+    std::int32_t screenState = kNoScreen;
     std::vector<ModleFindWordInfo> shownWords;
     std::vector<ModleFindWordInfo> savedWords;
 };

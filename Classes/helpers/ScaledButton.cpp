@@ -1,10 +1,10 @@
-#include "shell/ScaledButton.h"
+#include "helpers/ScaledButton.h"
 
 #include "engine/Sprite.h"
 
 namespace {
-engine::RefPtr<engine::MenuItemSprite> scaled(engine::RefPtr<engine::Sprite> normal,
-                                              engine::RefPtr<engine::Sprite> pressed,
+engine::RefPtr<engine::MenuItemSprite> scaled(const engine::RefPtr<engine::Sprite>& normal,
+                                              const engine::RefPtr<engine::Sprite>& pressed,
                                               engine::MenuItem::Callback callback) {
     pressed->setScale(1.1f);
     return engine::MenuItemSprite::create(normal, pressed, std::move(callback));

@@ -1,4 +1,4 @@
-#include "shell/Singleton.h"
+#include "helpers/Singleton.h"
 
 #include "engine/Log.h"
 

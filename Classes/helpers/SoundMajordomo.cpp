@@ -1,4 +1,4 @@
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/AudioEngine.h"
 

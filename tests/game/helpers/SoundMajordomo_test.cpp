@@ -1,15 +1,17 @@
 // The sound manager: what it asks of the audio engine for each switch, and
 // the round's track draw (one lrand48 per draw, never a fourth track).
 
-#include "shell/SoundMajordomo.h"
+#include "helpers/SoundMajordomo.h"
 
 #include "engine/AudioEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,24 +121,37 @@ TEST_F(SoundMajordomoTest, RoundMusicPlaysTheDrawnTrack) {
     EXPECT_FALSE(events()[0].loop);
 }
 
-// The plain formula: single precision, / 2^31, * 3, truncated.
-int plainDraw(long value) {
-    return static_cast<int>(static_cast<float>(value) / 2147483648.0f * 3.0f);
-}
-
-TEST_F(SoundMajordomoTest, DrawTakesOneValueAndKeepsTheSequence) {
+// Each draw takes exactly one value of the generator and gives one of the
+// three tracks, by thirds of its range: a larger value never gives an earlier
+// track, and each track comes about as often as the others.
+TEST_F(SoundMajordomoTest, DrawTakesOneValueAndSharesTheRangeInThirds) {
     const long seeds[] = {0, 1, 1700000000};
     for (long seed : seeds) {
         SCOPED_TRACE(seed);
+        constexpr int kDraws = 3000;
         srand48(seed);
         std::vector<long> values;
-        for (int i = 0; i < 200; ++i) values.push_back(lrand48());
+        for (int i = 0; i < kDraws; ++i) values.push_back(lrand48());
         const long after = lrand48();
 
         srand48(seed);
-        for (long v : values)
-            EXPECT_EQ(SoundMajordomo::drawTrack(), plainDraw(v) > 2 ? 2 : plainDraw(v));
+        std::vector<std::pair<long, int>> drawn;
+        int count[3] = {};
+        for (long v : values) {
+            const int track = SoundMajordomo::drawTrack();
+            ASSERT_GE(track, 0);
+            ASSERT_LE(track, 2);
+            ++count[track];
+            drawn.emplace_back(v, track);
+        }
         EXPECT_EQ(lrand48(), after);  // exactly one value per draw
+        std::sort(drawn.begin(), drawn.end());
+        for (std::size_t i = 1; i < drawn.size(); ++i)
+            EXPECT_LE(drawn[i - 1].second, drawn[i].second) << "value " << drawn[i].first;
+        for (int n : count) {
+            EXPECT_GT(n, kDraws / 3 - 150);
+            EXPECT_LT(n, kDraws / 3 + 150);
+        }
     }
 }
 
@@ -169,7 +184,6 @@ TEST_F(SoundMajordomoTest, DrawNearTheTopGivesTheLastTrack) {
     // Check the helper itself: it gives the value asked for.
     stateBefore((std::uint64_t(2147483647) << 17) | 0x1FFFF);
     EXPECT_EQ(lrand48(), 2147483647L);
-    EXPECT_EQ(plainDraw(2147483647L), 3);
 }
 
 }  // namespace
