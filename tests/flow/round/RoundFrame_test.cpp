@@ -1,8 +1,9 @@
 // The busy round at the design size draws exactly the frame it drew before
-// the renderer learnt to keep scaled copies: five words falling, a combo with
-// its side lit, two warning lights. The frame is compared by a digest of its
-// pixels, taken from the tree before that change; a failing run writes the
-// frame to build/<preset>/shots/ to look at.
+// the renderer learnt to keep scaled copies and a word's label to render
+// once: five words falling, a combo with its side lit, two warning lights.
+// The frame is compared by a digest of its pixels, taken from the tree before
+// those changes; a failing run writes the frame to build/<preset>/shots/ to
+// look at.
 
 #include "round/RoundDriver.h"
 
@@ -38,8 +39,8 @@ TEST_F(RoundFrame, TheBusyRoundDrawsTheSamePixelsAtTheDesignSize) {
     frames(6);
     ASSERT_EQ(game().pixelsWide(), 640);
     const std::uint64_t frame = digest(game());
-    if (frame != 0xd2b80326b8892d37ULL) shot("round-frame-differs");
-    EXPECT_EQ(frame, 0xd2b80326b8892d37ULL) << std::hex << "digest 0x" << frame;
+    if (frame != 0xa9acb3d8abed71c0ULL) shot("round-frame-differs");
+    EXPECT_EQ(frame, 0xa9acb3d8abed71c0ULL) << std::hex << "digest 0x" << frame;
 }
 
 }  // namespace
