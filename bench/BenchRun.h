@@ -24,11 +24,14 @@ inline long long monotonicNs() {
 
 #ifdef BENCHRUN_WITH_ENGINE
 // Makes an empty data folder named after `what` and the process, and points the
-// run at it headless; the caller removes it.
-inline std::string prepareFreshRun(const std::string& what) {
+// run at it headless; the caller removes it. With `existing`, the run uses
+// that folder as it is (a returning player's) and the caller keeps it.
+inline std::string prepareFreshRun(const std::string& what, const std::string& existing = "") {
     const std::string dir =
-        (std::filesystem::temp_directory_path() / (what + "-" + std::to_string(::getpid())))
-            .string();
+        !existing.empty()
+            ? existing
+            : (std::filesystem::temp_directory_path() / (what + "-" + std::to_string(::getpid())))
+                  .string();
     std::filesystem::create_directories(dir);
     engine::RunOptions options;
     options.headless = true;

@@ -1,7 +1,8 @@
 # The data layer's benchmarks:
 #   data_startup_bench  managers, every table and a saved profile, as at launch
-#   data_cipher_bench   block decryption against OpenSSL's table code (its AES
-#                       instructions and SSSE3 path switched off), with the ratio
+#   data_cipher_bench   block decryption against OpenSSL as it runs by default
+#                       and against its table code (its AES instructions and
+#                       SSSE3 path switched off), with both ratios
 #   data_save_bench     Player::saveData against a bare write + fsync + rename
 #                       of the same bytes, with the ratio
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -1,9 +1,12 @@
 // Decryption throughput of the game's block cipher (as the table and save
-// readers use it: one rijndaelDecrypt call per block) against OpenSSL's
-// table-based AES in the same run. OpenSSL reads its CPU capability mask when
-// the library loads, so the program re-runs itself with OPENSSL_ia32cap set to
-// switch off OpenSSL's AES instructions and its SSSE3 (vector permute) path.
-
+// readers use it: one rijndaelDecrypt call per block) against OpenSSL's AES
+// in the same run, twice: OpenSSL as it runs by default (its AES
+// instructions where the CPU has them), and OpenSSL's table code. OpenSSL
+// reads its CPU capability mask when the library loads, so for the second
+// the program re-runs itself with OPENSSL_ia32cap set to switch off its AES
+// instructions and its SSSE3 (vector permute) path, and the two runs' ratios
+// are printed together.
+//   data_cipher_bench            both runs, then the ratios
 #include "tables/rijndael.h"
 #include <unistd.h>
 
@@ -92,26 +95,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> rates;
 };
 
+// The game's rates over OpenSSL's in this process, on one line each.
+void printRatios(const RatioReporter& reporter, const char* openssl) {
+    const auto rate = [&](const char* name) {
+        auto it = reporter.rates.find(name);
+        return it == reporter.rates.end() ? 0.0 : it->second;
+    };
+    const double ssl = rate("BM_OpenSslDecrypt");
+    if (ssl <= 0) return;
+    std::printf(
+        "throughput game/OpenSSL (%s): %.2fx (game cipher as used), %.2fx (game table code)\n",
+        openssl, rate("BM_GameDecrypt") / ssl, rate("BM_GameDecryptTables") / ssl);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("OPENSSL_ia32cap") == nullptr) {
-        // AES-NI is bit 57 and SSSE3 bit 41 of the capability word.
-        ::setenv("OPENSSL_ia32cap", "~0x200020000000000", 1);
-        ::execv("/proc/self/exe", argv);
-        std::perror("data_cipher_bench: re-exec");
-        return 1;
-    }
+    const bool masked = std::getenv("OPENSSL_ia32cap") != nullptr;
+    std::vector<char*> args(argv, argv + argc);  // before the library takes its flags out
+    args.push_back(nullptr);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ssl = reporter.rates["BM_OpenSslDecrypt"];
-    if (ssl > 0) {
-        std::printf("OPENSSL_ia32cap=%s\n", std::getenv("OPENSSL_ia32cap"));
-        std::printf(
-            "ratio game/OpenSSL-tables: %.2fx (game cipher as used), %.2fx (game table code)\n",
-            reporter.rates["BM_GameDecrypt"] / ssl, reporter.rates["BM_GameDecryptTables"] / ssl);
-    }
     benchmark::Shutdown();
-    return 0;
+    if (masked) {
+        std::printf("OPENSSL_ia32cap=%s\n", std::getenv("OPENSSL_ia32cap"));
+        printRatios(reporter, "table code, AES instructions and SSSE3 off");
+        return 0;
+    }
+    printRatios(reporter, "default path");
+    // AES-NI is bit 57 and SSSE3 bit 41 of the capability word.
+    ::setenv("OPENSSL_ia32cap", "~0x200020000000000", 1);
+    ::execv("/proc/self/exe", args.data());
+    std::perror("data_cipher_bench: re-exec");
+    return 1;
 }

@@ -1,7 +1,9 @@
 # One frame of the real round (six words falling, lights, bar, combo digits,
 # menu) drawn offscreen, against the same textures drawn with plain SDL, and
 # the round's frame step alone.
-#   round_bench                     prints the figures and the draw ratio
+#   round_bench                     compares one frame of each side pixel by
+#                                   pixel (fails when they differ), then prints
+#                                   the figures and the draw ratio
 #   round_bench --logic-frames N    runs N frame steps without drawing, for
 #                                   valgrind --tool=callgrind
 add_executable(round_bench ${CMAKE_CURRENT_LIST_DIR}/round_frame_bench.cpp)

@@ -1,22 +1,27 @@
 // The round as it is played, through the real game: AppDelegate, the built
-// resources and a round of level 5 with six words falling, two warning lights
+// resources and a round of level 5 with six words falling (from where a word
+// appears down to just above the figure, evenly spaced), two warning lights
 // lit, the progress bar at 60 %, the combo picture with "12" and the side
 // highlight, and the button menu.
 //   RoundDraw    draws that frame offscreen (Headless::render)
 //   RoundRawSdl  draws the same textures at the same places with plain SDL on
 //                a surface of the same size, as a naive program would: a
 //                clear, then every quad blended with its opacity as alpha
-//                modulation; a label is its text rendered white and tinted
-//                with the label's colour by colour modulation (the engine
-//                draws the text in its colour instead)
-//   RoundRawSdlUntinted  the same, but the labels are the engine's own
-//                coloured text, drawn without colour modulation: a stricter
-//                floor than the naive drawing
+//                modulation (the labels' colour is in their pixels, as the
+//                engine's are); the see-through margins of each picture are
+//                skipped, as the engine skips them
+//   RoundSpawn   a new word: its item, its outlined label rendered and
+//                uploaded, its tile (the word is taken away again untimed)
+//   WordRenderSdl  the floor for it: the same word drawn with plain SDL_ttf,
+//                its ring and its fill, the fill blended over the ring, and
+//                uploaded to a software renderer
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
-// With --logic-frames N the program only plays N frames of the round, for
-// counting instructions with callgrind. ROUND_BENCH_LIST=1 lists the quads
-// of the frame on standard error.
+// Before timing, one frame of each side is drawn and compared pixel by pixel:
+// the program fails when they differ, so both sides always draw the same
+// picture. With --logic-frames N the program only plays N frames of the
+// round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
+// the quads of the frame on standard error.
 
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
@@ -35,9 +40,12 @@
 #include "engine/Texture.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,12 +58,19 @@ namespace {
 
 using namespace engine;
 
+float g_scale = 1.f;  // the output's size over the design size
+int outputWide() {
+    return int(std::lround(640.f * g_scale));
+}
+int outputHigh() {
+    return int(std::lround(1136.f * g_scale));
+}
+
 struct Quad {
     Texture* texture;
     SDL_Rect src;
     SDL_FRect dst;
     std::uint8_t opacity;
-    Color3B tint;  // what the naive side modulates with
     bool text;
 };
 
@@ -66,19 +81,38 @@ class Recorder : public Renderer {
     void drawTexture(Texture& t, const Rect& src, bool, const Rect& dest, const AffineTransform& m,
                      std::uint8_t opacity, Color3B tint) override {
         if (opacity == 0) return;
-        Rect world = m.apply(dest);
-        // A label's colour is in its text's pixels; the naive side tints.
+        // The corners as the engine's renderer places them at the design size.
+        const Point topLeft = m.apply(Point(dest.getMinX(), dest.getMaxY()));
+        const Point bottomRight = m.apply(Point(dest.getMaxX(), dest.getMinY()));
         const bool text = t.impl().source == Texture::Impl::Source::Text;
-        quads.push_back(
-            {&t,
-             {int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)},
-             {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height},
-             opacity,
-             text ? t.impl().text.colour : tint,
-             text});
+        // The round tints no picture: a tint here would be drawn by neither side.
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255) ++tinted;
+        Quad q{&t,
+               {int(std::lround(src.origin.x)), int(std::lround(src.origin.y)),
+                int(std::lround(src.size.width)), int(std::lround(src.size.height))},
+               {topLeft.x, 1136.f - topLeft.y, bottomRight.x - topLeft.x,
+                (1136.f - bottomRight.y) - (1136.f - topLeft.y)},
+               opacity,
+               text};
+        // Like any careful program, skip the see-through margins of a picture
+        // that blends (the part of the source with visible pixels, and the
+        // matching part of the destination).
+        const SDL_Rect& visible = t.impl().visible;
+        SDL_Rect part;
+        if (!t.isOpaque() || opacity != 255) {
+            if (!SDL_IntersectRect(&q.src, &visible, &part)) return;
+            const float sx = q.dst.w / float(q.src.w), sy = q.dst.h / float(q.src.h);
+            q.dst = SDL_FRect{q.dst.x + float(part.x - q.src.x) * sx,
+                              q.dst.y + float(part.y - q.src.y) * sy, float(part.w) * sx,
+                              float(part.h) * sy};
+            q.src = part;
+        }
+        quads.push_back(q);
     }
-    void fillRect(const Rect&, Color4B) override {}
+    void fillRect(const Rect&, Color4B) override { ++fills; }
     std::vector<Quad> quads;
+    int tinted = 0;
+    int fills = 0;
 };
 
 // A player who swipes every word to its side once it has come half way down.
@@ -116,19 +150,27 @@ struct Fixture {
             return;
         }
         while (!GameFighting::m_Ready) headless.frames(1);
-        // Six words 140 apart, the lowest just above the figure.
-        for (int i = 0; i < 6; ++i) {
+        // Six words, the highest where a word appears and the lowest with its
+        // box 2 short of the figure's (which reaches 5 above its picture).
+        // (The round may have let one fall already.)
+        for (int i = 0; i < 6 && round->fallingItems.size() < 6; ++i) {
             if (!round->fallingItems.empty()) round->fallingItems.back()->setPositionY(900);
             round->shitFallWithWord();
         }
-        // The figure's box reaches 5 above its picture; the lowest word's box
-        // stops 2 short of it.
+        if (round->fallingItems.size() != 6) {
+            std::fprintf(stderr, "round_bench: %zu words spawned, not 6\n",
+                         round->fallingItems.size());
+            ok = false;
+            return;
+        }
+        const float appears = round->fallingItems.front()->getPositionY();
         const float figureTop =
             round->manSprite->getPositionY() + round->manSprite->getContentSize().height / 2 + 5.f;
-        for (std::size_t i = 0; i < round->fallingItems.size(); ++i) {
-            const float half = round->fallingItems[i]->getContentSize().height / 2;
-            round->fallingItems[i]->setPositionY(figureTop + 2.f + half + 140.f * float(i));
-        }
+        const float lowest =
+            figureTop + 2.f + round->fallingItems.front()->getContentSize().height / 2;
+        // Oldest first: the first word has fallen furthest.
+        for (std::size_t i = 0; i < 6; ++i)
+            round->fallingItems[i]->setPositionY(lowest + (appears - lowest) * float(i) / 5.f);
         // Two lights, a combo of 12 shown on the right, the bar at 60 %.
         userInfo.health = 1;
         userInfo.combo = 12;
@@ -141,26 +183,41 @@ struct Fixture {
         Recorder recorder;
         Director::getInstance().drawScene(recorder);
         quads = recorder.quads;
-        // The naive side's labels: the same text, white.
-        for (const Quad& q : quads) {
-            if (!q.text) continue;
-            TextDefinition white = q.texture->impl().text;
-            white.colour = Color3B();
-            whiteText[q.texture] = Texture::createFromText(white);
+        if (recorder.tinted > 0 || recorder.fills > 0) {
+            std::fprintf(stderr,
+                         "round_bench: the frame has %d tinted quads and %d fills, which "
+                         "the plain SDL side does not draw\n",
+                         recorder.tinted, recorder.fills);
+            ok = false;
+            return;
         }
         if (std::getenv("ROUND_BENCH_LIST"))
             for (const Quad& q : quads)
-                std::fprintf(stderr,
-                             "%s %dx%d, part %d,%d %dx%d at %.1f,%.1f %.1fx%.1f, opacity %d, "
-                             "naive tint %d,%d,%d%s\n",
-                             q.text ? "text" : "picture", q.texture->pixelsWide(),
-                             q.texture->pixelsHigh(), q.src.x, q.src.y, q.src.w, q.src.h, q.dst.x,
-                             q.dst.y, q.dst.w, q.dst.h, q.opacity, q.tint.r, q.tint.g, q.tint.b,
-                             q.texture->isOpaque() ? ", opaque" : "");
+                std::fprintf(
+                    stderr, "%s %dx%d, part %d,%d %dx%d at %.1f,%.1f %.1fx%.1f, opacity %d%s\n",
+                    q.text ? "text" : "picture", q.texture->pixelsWide(), q.texture->pixelsHigh(),
+                    q.src.x, q.src.y, q.src.w, q.src.h, q.dst.x, q.dst.y, q.dst.w, q.dst.h,
+                    q.opacity, q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
+        if (g_scale != 1.f) {
+            for (const Quad& q : quads) {
+                if (!q.text) continue;
+                TextDefinition design = q.texture->impl().text;
+                design.scale = 1.f;
+                designText[q.texture] = Texture::createFromText(design);
+            }
+            output = SDL_CreateRGBSurfaceWithFormat(0, outputWide(), outputHigh(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+            stretcher = output ? SDL_CreateSoftwareRenderer(output) : nullptr;
+        }
     }
     ~Fixture() {
+        if (stretcher != nullptr) {
+            Texture::Impl::forgetRenderer(stretcher);
+            SDL_DestroyRenderer(stretcher);
+        }
+        if (output != nullptr) SDL_FreeSurface(output);
         if (raw != nullptr) {
             Texture::Impl::forgetRenderer(raw);
             SDL_DestroyRenderer(raw);
@@ -171,11 +228,15 @@ struct Fixture {
     }
     std::filesystem::path dir;
     AppDelegate app;
-    Headless headless;
+    Headless headless{outputWide(), outputHigh()};
+    // With a scale: the labels rendered at the design size, and the output
+    // that the composed frame is stretched to.
+    std::map<Texture*, RefPtr<Texture>> designText;
+    SDL_Surface* output = nullptr;
+    SDL_Renderer* stretcher = nullptr;
     bool ok = false;
     GameFighting* round = nullptr;
     std::vector<Quad> quads;
-    std::map<Texture*, RefPtr<Texture>> whiteText;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* raw = nullptr;
 };
@@ -196,48 +257,125 @@ void RoundDraw(benchmark::State& state) {
     if (const char* shot = std::getenv("ROUND_BENCH_SHOT")) f.headless.screenshot(shot);
 }
 
-// The naive drawing; `tinted`: the labels white and colour-modulated, else
-// the engine's own coloured text unmodulated.
-void rawSdl(benchmark::State& state, bool tinted) {
+// The plain SDL side's textures, uploaded once; empty when one fails.
+std::vector<SDL_Texture*> rawTextures(Fixture& f) {
+    std::vector<SDL_Texture*> textures;
+    for (Quad& q : f.quads) {
+        SDL_Texture* t = q.texture->impl().textureFor(f.raw);
+        if (t == nullptr) return {};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures.push_back(t);
+    }
+    return textures;
+}
+
+// The naive drawing: a clear, then every quad blended.
+void drawRaw(Fixture& f, const std::vector<SDL_Texture*>& textures) {
+    SDL_SetRenderDrawColor(f.raw, 0, 0, 0, 255);
+    SDL_RenderClear(f.raw);
+    for (std::size_t i = 0; i < f.quads.size(); ++i) {
+        const Quad& q = f.quads[i];
+        SDL_SetTextureColorMod(textures[i], 255, 255, 255);
+        SDL_SetTextureAlphaMod(textures[i], q.opacity);
+        SDL_RenderCopyF(f.raw, textures[i], &q.src, &q.dst);
+    }
+    SDL_RenderPresent(f.raw);
+}
+
+void RoundRawSdl(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("the round did not start");
         return;
     }
+    const std::vector<SDL_Texture*> textures = rawTextures(f);
+    if (textures.empty()) {
+        state.SkipWithError("a texture could not be uploaded");
+        return;
+    }
+    for (auto _ : state) drawRaw(f, textures);
+    state.counters["quads"] = double(f.quads.size());
+}
+
+// The design-size frame composed into a texture, then stretched once over
+// the whole output.
+void RoundComposeStretch(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok || f.stretcher == nullptr) {
+        state.SkipWithError("the round did not start at a scale");
+        return;
+    }
+    SDL_Texture* canvas = SDL_CreateTexture(f.stretcher, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, 640, 1136);
     std::vector<SDL_Texture*> textures;
-    for (Quad& q : f.quads) {
-        Texture* source = q.text && tinted ? f.whiteText[q.texture].get() : q.texture;
-        SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.raw) : nullptr;
-        if (t == nullptr) {
-            state.SkipWithError("a texture could not be uploaded");
+    std::vector<SDL_Rect> sources;
+    for (const Quad& q : f.quads) {
+        Texture* source = q.text ? f.designText[q.texture].get() : q.texture;
+        SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.stretcher) : nullptr;
+        if (t == nullptr || canvas == nullptr) {
+            state.SkipWithError("a texture could not be made");
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures.push_back(t);
+        // A label's part in its design-size pixels.
+        SDL_Rect src = q.src;
+        if (q.text) {
+            const float k = float(source->pixelsWide()) / float(q.texture->pixelsWide());
+            src = SDL_Rect{int(std::lround(float(src.x) * k)), int(std::lround(float(src.y) * k)),
+                           int(std::lround(float(src.w) * k)), int(std::lround(float(src.h) * k))};
+        }
+        sources.push_back(src);
     }
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(f.raw, 0, 0, 0, 255);
-        SDL_RenderClear(f.raw);
+        SDL_SetRenderTarget(f.stretcher, canvas);
+        SDL_SetRenderDrawColor(f.stretcher, 0, 0, 0, 255);
+        SDL_RenderClear(f.stretcher);
         for (std::size_t i = 0; i < f.quads.size(); ++i) {
-            const Quad& q = f.quads[i];
-            if (tinted)
-                SDL_SetTextureColorMod(textures[i], q.tint.r, q.tint.g, q.tint.b);
-            else
-                SDL_SetTextureColorMod(textures[i], 255, 255, 255);
-            SDL_SetTextureAlphaMod(textures[i], q.opacity);
-            SDL_RenderCopyF(f.raw, textures[i], &q.src, &q.dst);
+            SDL_SetTextureAlphaMod(textures[i], f.quads[i].opacity);
+            SDL_RenderCopyF(f.stretcher, textures[i], &sources[i], &f.quads[i].dst);
         }
-        SDL_RenderPresent(f.raw);
+        SDL_SetRenderTarget(f.stretcher, nullptr);
+        SDL_RenderCopy(f.stretcher, canvas, nullptr, nullptr);
+        SDL_RenderPresent(f.stretcher);
     }
+    SDL_DestroyTexture(canvas);
     state.counters["quads"] = double(f.quads.size());
 }
 
-void RoundRawSdl(benchmark::State& state) {
-    rawSdl(state, true);
-}
-
-void RoundRawSdlUntinted(benchmark::State& state) {
-    rawSdl(state, false);
+// One frame of each side, compared pixel by pixel; the count of pixels that
+// differ (-1 when a side cannot draw).
+long differingPixels(Fixture& f) {
+    const std::vector<SDL_Texture*> textures = rawTextures(f);
+    if (!f.ok || textures.empty()) return -1;
+    drawRaw(f, textures);
+    f.headless.render();
+    long differ = 0;
+    SDL_Rect box{0, 0, 0, 0};
+    for (int y = 0; y < 1136; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const Color4B game = f.headless.pixel(x, y);
+            Uint32 value = 0;
+            SDL_memcpy(&value,
+                       static_cast<const unsigned char*>(f.surface->pixels) +
+                           std::size_t(y) * f.surface->pitch + std::size_t(x) * 4,
+                       sizeof value);
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(value, f.surface->format, &r, &g, &b);
+            if (r == game.r && g == game.g && b == game.b) continue;
+            if (differ++ == 0) box = SDL_Rect{x, y, 1, 1};
+            box.w = std::max(box.x + box.w, x + 1) - std::min(box.x, x);
+            box.x = std::min(box.x, x);
+            box.h = y + 1 - box.y;
+        }
+    if (differ > 0 && std::getenv("ROUND_BENCH_DIFF")) {
+        f.headless.screenshot("round-game.png");
+        SDL_SaveBMP(f.surface, "round-raw.bmp");
+    }
+    if (differ > 0)
+        std::fprintf(stderr, "round_bench: the frames differ within %d,%d %dx%d\n", box.x, box.y,
+                     box.w, box.h);
+    return differ;
 }
 
 void RoundStep(benchmark::State& state) {
@@ -265,10 +403,65 @@ void RoundStep(benchmark::State& state) {
     state.counters["words"] = double(f.round->fallingItems.size());
 }
 
+void RoundSpawn(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("the round did not start");
+        return;
+    }
+    for (auto _ : state) {
+        f.round->shitFallWithWord();
+        state.PauseTiming();
+        RefPtr<QDungDung> word = f.round->fallingItems.back();
+        f.round->fallingItems.pop_back();
+        f.round->removeChild(word.get(), true);
+        word = nullptr;
+        state.ResumeTiming();
+    }
+}
+
+void WordRenderSdl(benchmark::State& state) {
+    Fixture& f = fixture();
+    SDL_Renderer* target = f.raw;  // a software renderer, as the game's offscreen one
+    if (!f.ok || target == nullptr) {
+        state.SkipWithError("the round did not start");
+        return;
+    }
+    // The round's word label: "Arial" 35 in (253, 253, 253), a ring of 3 in
+    // (26, 26, 46), at the output's scale.
+    const std::string path = FileUtils::getInstance().fullPathForFilename("fonts/Arial.ttf");
+    const int size = int(std::lround(35.f * g_scale)), ring = int(std::lround(3.f * g_scale));
+    TTF_Font* fill = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* stroke = TTF_OpenFont(path.c_str(), size);
+    if (fill == nullptr || stroke == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    TTF_SetFontOutline(stroke, ring);
+    const std::string word = f.round->fallingItems.front()->wordInfo.details;
+    for (auto _ : state) {
+        SDL_Surface* under =
+            TTF_RenderUTF8_Blended(stroke, word.c_str(), SDL_Color{26, 26, 46, 255});
+        SDL_Surface* over =
+            TTF_RenderUTF8_Blended(fill, word.c_str(), SDL_Color{253, 253, 253, 255});
+        SDL_Rect at{ring, ring, over->w, over->h};
+        SDL_BlitSurface(over, nullptr, under, &at);
+        SDL_Texture* uploaded = SDL_CreateTextureFromSurface(target, under);
+        benchmark::DoNotOptimize(uploaded);
+        SDL_DestroyTexture(uploaded);
+        SDL_FreeSurface(over);
+        SDL_FreeSurface(under);
+    }
+    TTF_CloseFont(fill);
+    TTF_CloseFont(stroke);
+}
+
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundRawSdl)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(RoundRawSdlUntinted)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(RoundStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RoundSpawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(WordRenderSdl)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(RoundComposeStretch)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -302,22 +495,94 @@ int logicFrames(int n) {
     return 0;
 }
 
+// Plays `n` frames of the round as the player above plays it (from a fresh
+// round, through its first words and first effects), each frame step followed
+// by a draw, and prints the slowest frame and the median (the frames of the
+// fade into the round left out).
+int worstFrames(int n) {
+    Fixture& f = fixture();
+    if (!f.ok) return 1;
+    userInfo.health = 3;
+    shitVector.startKind = 2;
+    Director::getInstance().replaceScene(GameFighting::scene());
+    std::vector<double> us;
+    for (int i = 0; i < n && (us.empty() || !f.round->levelPassed); ++i) {
+        f.round = dynamic_cast<GameFighting*>(
+            Director::getInstance().getRunningScene()->getChildren().at(0).get());
+        if (f.round != nullptr && GameFighting::m_Ready) playBetweenFrames(f.headless, f.round);
+        const bool changing = Director::getInstance().isInSceneFade();
+        const auto start = std::chrono::steady_clock::now();
+        f.headless.frames(1);
+        f.headless.render();
+        // The frames of the scene change belong to the screens, not to play.
+        if (changing || Director::getInstance().isInSceneFade()) continue;
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    const double worst = *std::max_element(us.begin(), us.end());
+    const auto slowest = std::max_element(us.begin(), us.end()) - us.begin();
+    std::sort(us.begin(), us.end());
+    std::printf("%zu frames (step and draw): median %.0f us, slowest %.0f us (frame %ld)\n",
+                us.size(), us[us.size() / 2], worst, long(slowest));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            g_scale = std::max(0.25f, float(std::atof(argv[++i])));
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--worst-frames") == 0) return worstFrames(std::atoi(argv[i + 1]));
+    if (g_scale != 1.f) {
+        // Pictures scaled as the desktop window scales them.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const double draw = reporter.median("RoundDraw"),
+                     reference = reporter.median("RoundComposeStretch");
+        if (draw > 0 && reference > 0)
+            std::printf(
+                "at %dx%d: round frame drawn %.0f us, composed and stretched %.0f us, "
+                "ratio %.3f\n",
+                outputWide(), outputHigh(), draw, reference, draw / reference);
+        benchmark::Shutdown();
+        return 0;
+    }
+    const long differ = differingPixels(fixture());
+    if (differ != 0) {
+        std::fprintf(stderr,
+                     differ < 0 ? "round_bench: a side could not draw its frame\n"
+                                : "round_bench: the plain SDL frame differs from the game's in "
+                                  "%ld pixels\n",
+                     differ);
+        return 1;
+    }
+    std::printf("the game's frame and the plain SDL frame are the same, pixel for pixel\n");
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl"),
-                 untinted = reporter.median("RoundRawSdlUntinted");
+    const double draw = reporter.median("RoundDraw"), raw = reporter.median("RoundRawSdl");
     if (draw > 0 && raw > 0)
-        std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f (goal <= 0.5)\n", draw,
-                    raw, draw / raw);
-    if (draw > 0 && untinted > 0)
-        std::printf("against raw SDL with the labels' colour in their pixels %.0f us: ratio %.3f\n",
-                    untinted, draw / untinted);
+        std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f\n", draw, raw,
+                    draw / raw);
+    const double spawn = reporter.median("RoundSpawn"), word = reporter.median("WordRenderSdl");
+    if (spawn > 0 && word > 0)
+        std::printf("a new word %.1f us, one outlined render and upload %.1f us, ratio %.3f\n",
+                    spawn, word, spawn / word);
     benchmark::Shutdown();
     return 0;
 }

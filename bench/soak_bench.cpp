@@ -3,9 +3,14 @@
 // through its factory and run for a while, the windows over the screens they
 // belong to (the exit dialog and the pause window opened by the back key, the
 // second-season notice by the map itself, the first round's guide closed and
-// the round played until its words fall), every one drawn. Prints the resident size after each
-// visit and the peak (VmHWM) at the end. Goal: a peak of 60 MB or less.
+// the round played until its words fall), every one drawn. Prints the resident
+// size after each visit and the peak (VmHWM) at the end.
+// The reference: the same launch followed by one screen alone (with its
+// windows), each screen in a fresh process of its own; the largest of those
+// peaks is what the heaviest screen costs by itself, and the tour's peak is
+// reported against it (goal <= 1.15).
 //   soak_bench [FRAMES_PER_SCREEN]
+//   soak_bench FRAMES --only N    the launch and the N-th screen alone
 
 #include "map/SelectLvWin.h"
 #include "map/smallLevelScene.h"
@@ -33,8 +38,10 @@
 #define BENCHRUN_WITH_ENGINE
 #include "BenchRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,10 +95,27 @@ std::function<engine::RefPtr<engine::Node>()> window() {
     return [] { return engine::RefPtr<engine::Node>(T::create()); };
 }
 
+// Runs this program again for the screen at `first` alone; its peak in MB
+// (0 when it failed).
+double referencePeak(int frames, std::size_t first) {
+    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe " +
+                                std::to_string(frames) + " --only " + std::to_string(first);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return 0;
+    double peak = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+        std::sscanf(line, "peak resident size %lf", &peak);
+    return ::pclose(pipe) == 0 ? peak : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+    // --only N: the visits from the N-th (a screen) to the next screen.
+    long only = -1;
+    if (argc > 3 && std::strcmp(argv[2], "--only") == 0) only = std::atol(argv[3]);
     const std::string dir = benchrun::prepareFreshRun("sortfall-soak");
 
     const std::vector<Visit> visits = {
@@ -149,7 +173,14 @@ int main(int argc, char** argv) {
             headless.frames(frames);
             std::printf("%-18s %6.1f MB resident\n", "launched", statusMb("VmRSS"));
             engine::Director& director = engine::Director::getInstance();
-            for (const Visit& v : visits) {
+            std::size_t first = 0, last = visits.size();  // the visits of this run
+            if (only >= 0) {
+                first = std::size_t(only);
+                for (last = first + 1; last < visits.size() && !visits[last].scene; ++last) {
+                }
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                const Visit& v = visits[i];
                 if (v.scene) {
                     engine::RefPtr<engine::Scene> scene = v.scene();
                     if (scene) director.replaceScene(scene);
@@ -164,8 +195,25 @@ int main(int argc, char** argv) {
                 headless.frames(frames);
                 std::printf("%-18s %6.1f MB resident\n", v.name, statusMb("VmRSS"));
             }
-            std::printf("peak resident size %.1f MB after visiting every screen (goal <= 60)\n",
-                        statusMb("VmHWM"));
+            const double peak = statusMb("VmHWM");
+            if (only >= 0) {
+                std::printf("peak resident size %.1f MB\n", peak);
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+                return 0;
+            }
+            std::printf("peak resident size %.1f MB after visiting every screen\n", peak);
+            double reference = 0;
+            for (std::size_t i = 0; i < visits.size(); ++i) {
+                if (visits[i].scene == nullptr) continue;
+                const double alone = referencePeak(frames, i);
+                std::printf("  %-16s alone: peak %.1f MB\n", visits[i].name, alone);
+                reference = std::max(reference, alone);
+            }
+            if (reference > 0)
+                std::printf(
+                    "tour peak / heaviest screen alone: %.1f / %.1f MB = %.3f (goal <= 1.15)\n",
+                    peak, reference, peak / reference);
             // Every picture of the resources at once, as if every screen of
             // the game had loaded its own: the bound of what the screens can
             // hold, against the pixels of one copy of each.

@@ -2,10 +2,11 @@
 #   startup_bench   starts startup_game and startup_floor afresh, in turn, and
 #                   prints both medians, their ratio and the game's stages
 #   startup_game    the application object launched offscreen, one frame shown
-#   startup_floor   the same SDL libraries, the logo atlas decoded and shown
+#   startup_floor   the same libraries (SDL's, libxml2, protobuf-lite) loaded,
+#                   the logo atlas decoded and shown
 add_executable(startup_floor ${CMAKE_CURRENT_LIST_DIR}/startup_floor.cpp)
 target_compile_options(startup_floor PRIVATE ${SORTFALL_WARNINGS})
-target_link_libraries(startup_floor PRIVATE PkgConfig::SDL2)
+target_link_libraries(startup_floor PRIVATE PkgConfig::SDL2 LibXml2::LibXml2 protobuf::libprotobuf-lite)
 add_executable(startup_game ${CMAKE_CURRENT_LIST_DIR}/startup_game.cpp)
 target_compile_options(startup_game PRIVATE ${SORTFALL_WARNINGS})
 target_link_libraries(startup_game PRIVATE sortfall_game)

@@ -2,7 +2,9 @@
 // logo through the real application object) against the floor
 // (startup_floor: the same SDL libraries started, the logo atlas decoded,
 // uploaded and presented once), each started afresh many times in turn.
-// Prints the medians, the ratio (goal <= 1.3) and where the game's time goes.
+// The game runs both as a first launch (a fresh data folder each time) and as
+// a returning player (one data folder, made by a first run and kept). Prints
+// the medians, the ratios and where the game's time goes.
 //   startup_bench [RUNS]
 
 #include "BenchRun.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,37 +73,55 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Where a launch's time goes, from its stages' medians.
+void printStages(const char* what, std::map<std::string, std::vector<double>>& game,
+                 double floorMs) {
+    const double gameMs = median(game["presented"]);
+    const double mainMs = median(game["main"]), constructedMs = median(game["constructed"]),
+                 launchedMs = median(game["launched"]);
+    std::printf(
+        "%s: %.2f ms, ratio %.3f to the floor; %.2f ms to main (loading libraries), "
+        "%.2f ms the application object (managers, tool table), %.2f ms the launch "
+        "(profile, word tables, first scene), %.2f ms the first frame step and draw\n",
+        what, gameMs, gameMs / floorMs, mainMs, constructedMs - mainMs, launchedMs - constructedMs,
+        gameMs - launchedMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const std::string returningDir =
+        "/tmp/sortfall-startup-returning-" + std::to_string(::getpid());
     const std::vector<std::string> floorArgs = {SORTFALL_STARTUP_FLOOR, SORTFALL_BUILT_RESOURCES};
-    const std::vector<std::string> gameArgs = {SORTFALL_STARTUP_GAME};
-    std::map<std::string, std::vector<double>> game;
+    const std::vector<std::string> firstArgs = {SORTFALL_STARTUP_GAME};
+    const std::vector<std::string> returningArgs = {SORTFALL_STARTUP_GAME, returningDir};
+    std::map<std::string, std::vector<double>> first, returning;
     std::vector<double> floor;
-    for (int i = 0; i < runs; ++i) {
-        std::map<std::string, double> stages;
+    std::map<std::string, double> stages;
+    bool ok = run(returningArgs, stages);  // makes the returning player
+    for (int i = 0; ok && i < runs; ++i) {
         if (!run(floorArgs, stages)) {
             std::fprintf(stderr, "startup_bench: the floor program failed\n");
-            return 1;
+            ok = false;
+            break;
         }
         floor.push_back(stages["presented"]);
-        if (!run(gameArgs, stages)) {
-            std::fprintf(stderr, "startup_bench: the game program failed\n");
-            return 1;
+        for (auto* mode : {&first, &returning}) {
+            if (!run(mode == &first ? firstArgs : returningArgs, stages)) {
+                std::fprintf(stderr, "startup_bench: the game program failed\n");
+                ok = false;
+                break;
+            }
+            for (const auto& s : stages) (*mode)[s.first].push_back(s.second);
         }
-        for (const auto& s : stages) game[s.first].push_back(s.second);
     }
-    const double floorMs = median(floor), gameMs = median(game["presented"]);
-    std::printf("floor %.2f ms, game %.2f ms to the first presented frame (medians of %d runs)\n",
-                floorMs, gameMs, runs);
-    std::printf("ratio %.3f (goal <= 1.3)\n", gameMs / floorMs);
-    const double mainMs = median(game["main"]), constructedMs = median(game["constructed"]),
-                 launchedMs = median(game["launched"]);
-    std::printf(
-        "game: %.2f ms to main (loading libraries), %.2f ms the application object "
-        "(managers, tool table), %.2f ms the launch (profile, word tables, first scene), "
-        "%.2f ms the first frame step and draw\n",
-        mainMs, constructedMs - mainMs, launchedMs - constructedMs, gameMs - launchedMs);
+    std::error_code ec;
+    std::filesystem::remove_all(returningDir, ec);
+    if (!ok) return 1;
+    const double floorMs = median(floor);
+    std::printf("floor %.2f ms to the first presented frame (medians of %d runs)\n", floorMs, runs);
+    printStages("first launch", first, floorMs);
+    printStages("returning player", returning, floorMs);
     return 0;
 }

@@ -1,7 +1,9 @@
-// The floor of start-up: what any program that shows the logo must do. It
-// starts SDL's video (dummy driver), SDL_image, SDL_ttf and SDL_mixer (without
-// opening the audio device), decodes the logo atlas, uploads it to a software
-// renderer of the design size, draws it and presents once. It prints
+// The floor of start-up: what any program that shows the logo with the game's
+// libraries must do. It loads the same libraries as the game (SDL's, libxml2
+// and protobuf-lite, each called once so the loader cannot leave one out),
+// starts SDL's video (dummy driver), SDL_image, SDL_ttf and SDL_mixer
+// (without opening the audio device), decodes the logo atlas, uploads it to a
+// software renderer of the design size, draws it and presents once. It prints
 // "presented <ns>" (CLOCK_MONOTONIC) on standard output at that moment.
 //   startup_floor RESOURCE_DIR
 
@@ -11,6 +13,8 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <google/protobuf/stubs/common.h>
+#include <libxml/parser.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: startup_floor RESOURCE_DIR\n");
         return 2;
     }
+    xmlCheckVersion(LIBXML_VERSION);
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {

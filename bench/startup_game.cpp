@@ -3,7 +3,9 @@
 // offscreen backend, the first frame step of the first scene (the logo) and
 // one presented frame. Prints the CLOCK_MONOTONIC time of each stage on
 // standard output ("main", "constructed", "launched", "presented", in ns).
-//   startup_game
+//   startup_game            a first launch, in a fresh data folder
+//   startup_game DIR        a returning player's launch, with the data folder DIR
+//                           (kept; a first run there makes the player)
 
 #include "shell/AppDelegate.h"
 #include <unistd.h>
@@ -21,9 +23,10 @@
 #include <filesystem>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
     const long long entered = benchrun::monotonicNs();
-    const std::string dir = benchrun::prepareFreshRun("sortfall-startup");
+    const std::string existing = argc > 1 ? argv[1] : "";
+    const std::string dir = benchrun::prepareFreshRun("sortfall-startup", existing);
     int result = 0;
     {
         AppDelegate app;
@@ -42,6 +45,6 @@ int main() {
         }
     }
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (existing.empty()) std::filesystem::remove_all(dir, ec);
     return result;
 }

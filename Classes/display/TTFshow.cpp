@@ -2,17 +2,17 @@
 
 namespace {
 engine::RefPtr<engine::LabelTTF> makeLabel(const std::string& text, const engine::Size& box,
-                                           const engine::Color3B& colour) {
-    // Made in its colour: the text is rendered once.
+                                           const engine::Color3B& colour, float outline = 0.f) {
+    // Made in its colour and with its outline: the text is rendered once.
     return engine::LabelTTF::create(text, "Arial", 35, box, engine::TextHAlign::Center,
-                                    engine::TextVAlign::Center, colour);
+                                    engine::TextVAlign::Center, colour, outline);
 }
 }  // namespace
 
-void TTFshow::createTTFShow(engine::Node* parent, const std::string& text) {
+void TTFshow::createTTFShow(engine::Node* parent, const std::string& text, float outline) {
     if (parent == nullptr) return;
     engine::RefPtr<engine::LabelTTF> label =
-        makeLabel(text, engine::Size(400, 150), engine::Color3B{253, 253, 253});
+        makeLabel(text, engine::Size(400, 150), engine::Color3B{253, 253, 253}, outline);
     if (!label) return;
     const engine::Size& size = parent->getContentSize();
     label->setPosition(size.width / 2, size.height / 2);

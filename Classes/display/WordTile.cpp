@@ -1,6 +1,7 @@
 #include "display/WordTile.h"
 
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 #include <algorithm>
 
@@ -12,14 +13,14 @@ constexpr float kBodyUp = 2.f;  // the tile's body stands this far above its pic
 }  // namespace
 
 float WordTile::widthFor(const engine::LabelTTF& label) {
-    // The same text on one line, as wide as its ink (outline included).
-    engine::RefPtr<engine::LabelTTF> line =
-        engine::LabelTTF::create(label.getString(), label.getFontName(), label.getFontSize());
-    float ink = 0.f;
-    if (line) {
-        line->setOutline(label.getOutline(), label.getOutlineColor());
-        ink = line->getContentSize().width;
-    }
+    // The same text on one line, as wide as its ink (outline included),
+    // measured without drawing it.
+    engine::TextDefinition line;
+    line.text = label.getString();
+    line.fontName = label.getFontName();
+    line.fontSize = label.getFontSize();
+    line.outline = label.getOutline();
+    const float ink = engine::Texture::measureText(line).width;
     return std::clamp(ink + 2.f * kPadding, kMinWidth, kMaxWidth);
 }
 

@@ -30,6 +30,7 @@
 
 #include "engine/Action.h"
 #include "engine/Animation.h"
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -79,6 +80,11 @@ bool GameFighting::init() {
         setKeypadEnabled(true);
         setKeyboardEnabled(true);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
+        // The words' frame ("bWhite_1.png") lives in the logo's atlas.
+        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+        if (frames.addSpriteFramesWithFile("LOGO-hd.plist") &&
+            frames.hasSpriteFrame("bWhite_1.png"))
+            wordFrame_ = frames.getSpriteFrameByName("bWhite_1.png");
 
         // The screen.
         backgroundImage();
@@ -103,6 +109,11 @@ bool GameFighting::init() {
         // Music.
         moisc = SoundMajordomo::drawTrack();
         soundManager.gameRandom(moisc, soundOn());
+        // The round's effects are decoded now, while the screen is built, so
+        // that the first of them costs play no decode.
+        for (const char* effect :
+             {"shitIn.mp3", "shitEnd.mp3", "lose.wav", "gameOver.wav", "btn.WAV"})
+            engine::AudioEngine::getInstance().preloadEffect(effect);
 
         // The combo digits, and the figure's look at the words, read once
         // here rather than decoded every 5 s.
@@ -390,12 +401,9 @@ void GameFighting::shitFallWithWord() {
 }
 
 void GameFighting::attachWordLabel(QDungDung* item) {
-    TTFshow::createTTFShow(item, item->wordInfo.details);
+    TTFshow::createTTFShow(item, item->wordInfo.details, kLabelOutline);
     for (const engine::RefPtr<engine::Node>& child : item->getChildren())
-        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) {
-            label->setOutline(kLabelOutline);
-            WordTile::addTo(*label);
-        }
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child.get())) WordTile::addTo(*label);
 }
 
 void GameFighting::hitFigure(QDungDung* item) {

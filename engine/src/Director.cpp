@@ -10,6 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -37,6 +41,13 @@ void collectKeyLayers(Node* node, KeyCode key, std::vector<RefPtr<Layer>>& out) 
 
 Director::Director() {
     g_alive = true;
+#ifdef __GLIBC__
+    // Pictures are large blocks: keep them mapped one by one (glibc would
+    // otherwise raise this bound after the first free and carve later
+    // pictures out of the heap, where a freed one can stay resident), so the
+    // memory of a picture given back returns to the system with it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
 Director::~Director() {
@@ -110,11 +121,15 @@ void Director::swapScenes() {
     if (running_) running_->enterRunning();
     focus_.forgetScene();
     // The screen left behind goes (after the new one has entered, as it always
-    // did) and gives back the pictures that the new one does not use. Atlases
-    // stay: screens take frames by name from atlases that others loaded (a
-    // round's words use a frame of the logo's atlas).
+    // did) and gives back the atlases and pictures that the new one does not
+    // use; then the allocator returns the freed pages to the system, so the
+    // resident size follows what the live screen holds.
     old.reset();
+    SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     TextureCache::getInstance().removeUnusedTextures();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {

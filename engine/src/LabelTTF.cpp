@@ -14,7 +14,7 @@ LabelTTF::LabelTTF() {
 
 RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fontName,
                                   float fontSize, const Size& box, TextHAlign h, TextVAlign v,
-                                  const Color3B& colour) {
+                                  const Color3B& colour, float outline) {
     RefPtr<LabelTTF> l(new LabelTTF());
     l->Node::setColor(colour);  // drawn in its colour from the start
     l->def_.text = text;
@@ -23,6 +23,8 @@ RefPtr<LabelTTF> LabelTTF::create(const std::string& text, const std::string& fo
     l->def_.box = box;
     l->def_.hAlign = h;
     l->def_.vAlign = v;
+    // Outlined from the start (in setOutline's default colour): one render.
+    l->def_.outline = std::isfinite(outline) && outline > 0.f ? outline : 0.f;
     l->render();
     return l;
 }

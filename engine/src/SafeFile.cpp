@@ -74,13 +74,14 @@ void removeLeftoverTemp(const std::string& path) {
     ::unlink(tempOf(path).c_str());
 }
 
-bool replaceFile(const std::string& path, const void* data, std::size_t size, std::string* error) {
+bool replaceFile(const std::string& path, const void* data, std::size_t size, std::string* error,
+                 bool sync) {
     const std::string temp = tempOf(path);
     removeLeftoverTemp(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return fail(error, "cannot create " + temp);
     const bool written =
-        writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+        writeAll(fd, static_cast<const unsigned char*>(data), size) && (!sync || ::fsync(fd) == 0);
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -97,6 +98,7 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size, st
     // The rename itself reaches the disk only when the folder is synced. The
     // new file is in place either way; a crash before the folder reaches the
     // disk could bring the old copy back, which is worth a line.
+    if (!sync) return true;
     const std::string folder = directoryOf(path);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {

@@ -223,8 +223,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                                            Point(off[0], off[1]), Size(src[0], src[1]));
     }
     if (bad > 0) logWarning("sprite atlas %s: %d bad frame(s) skipped", plist.c_str(), bad);
-    for (auto& [name, frame] : loaded) frames_[name] = std::move(frame);
-    loadedFiles_.insert(full);
+    Atlas& atlas = loadedFiles_[full];
+    atlas.texture = texture.get();
+    for (auto& [name, frame] : loaded) {
+        atlas.names.push_back(name);
+        frames_[name] = std::move(frame);
+    }
     return true;
 }
 
@@ -248,6 +252,30 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     loadedFiles_.clear();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = loadedFiles_.begin(); it != loadedFiles_.end();) {
+        const Atlas& atlas = it->second;
+        // The frames still named for this atlas (a later atlas may have taken
+        // a name over); each is held by the cache alone when it is unused.
+        std::vector<std::string> own;
+        bool used = false;
+        for (const std::string& name : atlas.names) {
+            auto frame = frames_.find(name);
+            if (frame == frames_.end() || frame->second->getTexture() != atlas.texture) continue;
+            own.push_back(name);
+            used = used || frame->second->referenceCount() > 1;
+        }
+        // The picture is held by those frames and by the texture cache.
+        const int cacheHolds = int(own.size()) + 1;
+        if (used || atlas.texture->referenceCount() > cacheHolds) {
+            ++it;
+            continue;
+        }
+        for (const std::string& name : own) frames_.erase(name);
+        it = loadedFiles_.erase(it);
+    }
 }
 
 }  // namespace engine

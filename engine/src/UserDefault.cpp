@@ -115,11 +115,13 @@ UserDefault& UserDefault::getInstance() {
 void UserDefault::load() {
     if (loaded_) return;
     loaded_ = true;
+    onDisk_ = false;
     values_.clear();
     FileUtils& files = FileUtils::getInstance();
     std::string path = settingsPath();
     removeLeftoverTemp(path);                     // from a run killed mid-flush
     if (access(path.c_str(), F_OK) != 0) return;  // first run: defaults
+    onDisk_ = true;
     bool ok = false;
     std::vector<unsigned char> bytes = files.getFileData(path, &ok);
     if (!ok || !parseSettings(bytes, values_)) {
@@ -168,11 +170,16 @@ bool UserDefault::flush() {
         return false;
     }
 
+    // The first file of a fresh store has no older copy to lose, so its
+    // write does not wait on the disk (the first launch writes one at once):
+    // after a crash the store reads its defaults again, as before the flush,
+    // or keeps a torn file aside and does so. Every later flush is synced.
     std::string error;
-    if (!replaceFile(path, text.get(), static_cast<std::size_t>(size), &error)) {
+    if (!replaceFile(path, text.get(), static_cast<std::size_t>(size), &error, onDisk_)) {
         reportSaveFailure("settings file", path, error);
         return false;
     }
+    onDisk_ = true;
     return true;
 }
 

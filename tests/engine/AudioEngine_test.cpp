@@ -109,6 +109,21 @@ TEST_F(AudioEngineTest, EffectsDecodeByContentWhateverTheName) {
     EXPECT_EQ(logLines.size(), 0u);
 }
 
+// A preloaded effect is decoded once, silently: the observer hears only the
+// plays, and a broken file is named once, at the preload.
+TEST_F(AudioEngineTest, PreloadedEffectsDecodeOnceAndPlayLater) {
+    audio().preloadEffect("btn.WAV");
+    audio().preloadEffect("noise.ogg");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(logCount("noise.ogg"), 1);
+    audio().playEffect("btn.WAV");
+    audio().playEffect("noise.ogg");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].ok);
+    EXPECT_FALSE(events[1].ok);
+    EXPECT_EQ(logCount("noise.ogg"), 1);
+}
+
 TEST_F(AudioEngineTest, MissingOrBrokenSoundsGiveOneLineAndSilence) {
     const struct {
         const char* file;

@@ -2,7 +2,9 @@
 
 #include "EngineTestUtil.h"
 
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,43 @@ TEST_F(SpriteFrameCacheTest, SpriteFromAPictureFile) {
     EXPECT_EQ(s->getContentSize(), Size(30, 20));
     s->setPosition(100, 100);
     EXPECT_EQ(s->getBoundingBox(), Rect(85, 90, 30, 20));  // centred on its position
+}
+
+// A scene change gives an atlas back once nothing outside the caches holds
+// its frames or its picture, and keeps it while anything does.
+TEST_F(SpriteFrameCacheTest, SceneChangeGivesBackOnlyTheAtlasesNothingUses) {
+    const std::string picturePath = writeBmp("atlas.bmp", 64, 32);
+    struct Case {
+        const char* name;
+        int holds;  // 0: nothing, 1: a sprite of a frame, 2: a sprite of the whole picture
+    };
+    const Case cases[] = {{"free", 0}, {"frame", 1}, {"picture", 2}};
+    for (const Case& c : cases) {
+        const std::string path =
+            writeFile(std::string(c.name) + ".plist",
+                      plist(frameEntry(std::string(c.name) + ".png", "{{0,0},{16,8}}", "{0,0}",
+                                       false, "{16,8}"),
+                            "atlas.bmp"));
+        ASSERT_TRUE(cache().addSpriteFramesWithFile(path)) << c.name;
+        RefPtr<Sprite> holder;
+        if (c.holds == 1) holder = Sprite::createWithSpriteFrameName(std::string(c.name) + ".png");
+        if (c.holds == 2) holder = Sprite::create(picturePath);
+        WeakRef<Texture> picture(
+            cache().getSpriteFrameByName(std::string(c.name) + ".png")->getTexture());
+
+        runScene();
+        director().replaceScene(Scene::create());
+        frames(30);  // through the fade and the swap
+        EXPECT_EQ(cache().hasSpriteFrame(std::string(c.name) + ".png"), c.holds != 0) << c.name;
+        EXPECT_EQ(picture.get() != nullptr, c.holds != 0) << c.name;
+
+        // Asked for again, the atlas loads anew.
+        holder = nullptr;
+        director().replaceScene(Scene::create());
+        frames(30);
+        EXPECT_FALSE(cache().hasSpriteFrame(std::string(c.name) + ".png")) << c.name;
+        ASSERT_TRUE(cache().addSpriteFramesWithFile(path)) << c.name;
+        EXPECT_TRUE(cache().hasSpriteFrame(std::string(c.name) + ".png")) << c.name;
+        cache().removeSpriteFrames();
+    }
 }

@@ -41,6 +41,10 @@ class AudioEngine {
     void stopBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
     void playEffect(const std::string& file);
+    // Decodes the effect now (as its first playEffect would), so that playing
+    // it later costs no decode in the middle of play. Plays nothing and asks
+    // nothing of the observer.
+    void preloadEffect(const std::string& file);
     // Closes the mixer and frees every loaded sound; later calls reopen it.
     void end();
     // The system reports a new output device (SDL_AUDIODEVICEADDED): after a

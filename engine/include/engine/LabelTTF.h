@@ -22,7 +22,7 @@ class LabelTTF : public Node {
                                    float fontSize, const Size& box = Size(),
                                    TextHAlign h = TextHAlign::Center,
                                    TextVAlign v = TextVAlign::Top,
-                                   const Color3B& colour = Color3B());
+                                   const Color3B& colour = Color3B(), float outline = 0.f);
 
     void setString(const std::string& text);
     const std::string& getString() const { return def_.text; }

@@ -13,8 +13,11 @@ namespace engine {
 
 // True when `path` now holds exactly the bytes. On failure the old file is
 // untouched, the temporary file is gone, and `error` (when given) says why.
+// Without `sync` the bytes and the rename are left to the system's own
+// write-back (no waiting on the disk): for a file with no older copy to
+// protect, where a crash can cost nothing that was ever on disk.
 bool replaceFile(const std::string& path, const void* data, std::size_t size,
-                 std::string* error = nullptr);
+                 std::string* error = nullptr, bool sync = true);
 
 // Removes "<path>.tmp" left by a run that was killed while saving; a symlink
 // there is removed, never followed.

@@ -8,8 +8,8 @@
 #include "engine/SpriteFrame.h"
 
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,11 +25,21 @@ class SpriteFrameCache {
     RefPtr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;
     bool hasSpriteFrame(const std::string& name) const;
     void removeSpriteFrames();
+    // Forgets every atlas none of whose frames, nor its picture, is held by
+    // anything but the caches, so the picture's memory can go (loading the
+    // atlas again reads it anew). The Director calls it after each change of
+    // scene: a screen that takes frames from an atlas loads that atlas itself.
+    void removeUnusedSpriteFrames();
 
   private:
     SpriteFrameCache() = default;
+    // One loaded atlas: its picture and the names of its frames.
+    struct Atlas {
+        const Texture* texture = nullptr;
+        std::vector<std::string> names;
+    };
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::set<std::string> loadedFiles_;
+    std::map<std::string, Atlas> loadedFiles_;  // by full path
 };
 
 }  // namespace engine

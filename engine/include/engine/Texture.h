@@ -46,6 +46,9 @@ class Texture : public Ref {
     // Renders text in the definition's colour wrapped in its box, at the
     // definition's scale. Null, with one log line, when the font cannot be found.
     static RefPtr<Texture> createFromText(const TextDefinition& def);
+    // The design size createFromText would give the text, measured without
+    // drawing it; 0 x 0 for no text or when the font cannot be found.
+    static Size measureText(const TextDefinition& def);
     // Solid colour block, used for tests and fills.
     static RefPtr<Texture> createSolid(int width, int height, Color4B colour);
 

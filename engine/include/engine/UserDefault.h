@@ -1,8 +1,8 @@
 #pragma once
 // The persistent settings store: integers under text keys, in one file
 // ("UserDefault.xml") in the writable folder. flush() writes a temporary file
-// and renames it over the old one. A file that cannot be read is kept aside
-// (renamed with a ".bad-<time>" suffix) and the defaults are used.
+// and renames it over the old one, synced to the disk once a file exists. A file that cannot be
+// read is kept aside (renamed with a ".bad-<time>" suffix) and the defaults are used.
 
 #include <map>
 #include <string>
@@ -23,6 +23,8 @@ class UserDefault {
     UserDefault() = default;
     void load();
     bool loaded_ = false;
+    // A settings file exists, so a flush must never cost it: writes are synced.
+    bool onDisk_ = false;
     std::map<std::string, int> values_;
 };
 

@@ -160,25 +160,39 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
     return audio().opened && audio().music && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
-void AudioEngine::playEffect(const std::string& file) {
+namespace {
+
+// The decoded effect, decoded now on the first call (null when it cannot be).
+Mix_Chunk* effectFor(const std::string& file, const std::string& full) {
     AudioState& s = audio();
+    auto it = s.effects.find(full);
+    if (it == s.effects.end()) {
+        SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) logOnce(file, "cannot decode sound");
+        it = s.effects.emplace(full, chunk).first;  // a failure is remembered too
+    }
+    return it->second;
+}
+
+}  // namespace
+
+void AudioEngine::playEffect(const std::string& file) {
     std::string full = resolve(file);
     bool ok = false;
     if (!full.empty() && openMixer()) {
-        auto it = s.effects.find(full);
-        if (it == s.effects.end()) {
-            SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
-            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-            if (!chunk) logOnce(file, "cannot decode sound");
-            it = s.effects.emplace(full, chunk).first;  // a failure is remembered too
-        }
         // No free channel (many effects at once) is not an error worth a line.
-        if (it->second) {
-            Mix_PlayChannel(-1, it->second, 0);
+        if (Mix_Chunk* chunk = effectFor(file, full)) {
+            Mix_PlayChannel(-1, chunk, 0);
             ok = true;
         }
     }
     report(AudioCall::PlayEffect, file, false, ok);
+}
+
+void AudioEngine::preloadEffect(const std::string& file) {
+    const std::string full = resolve(file);
+    if (!full.empty() && openMixer()) effectFor(file, full);
 }
 
 void AudioEngine::end() {

@@ -9,11 +9,64 @@ namespace engine {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
     : renderer_(renderer), design_(design) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     beginFrame();
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& entry : scaled_) SDL_DestroyTexture(entry.second.copy);
     Texture::Impl::forgetRenderer(renderer_);
+}
+
+void SdlRenderer::dropStaleCopies() {
+    // A copy drawn in neither of the last two frames is no longer drawn at its
+    // size (the picture moved on, is scaling, or went).
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.owner.get() == nullptr || frame_ - it->second.lastFrame > 2) {
+            SDL_DestroyTexture(it->second.copy);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(Texture& texture, SDL_Texture* source, const SDL_Rect& from,
+                                     int w, int h) {
+    const ScaledKey key{&texture, source, from.x, from.y, from.w, from.h, w, h};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end() && it->second.owner.get() == &texture) {
+        it->second.lastFrame = frame_;
+        return it->second.copy;
+    }
+    if (it != scaled_.end()) {  // another texture at the same address
+        SDL_DestroyTexture(it->second.copy);
+        scaled_.erase(it);
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(source, &mode);
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (copy == nullptr) return nullptr;
+    SDL_Texture* const previous = SDL_GetRenderTarget(renderer_);
+    // The part is stretched as SDL stretches it before blending it: the
+    // texture's own scale mode, every channel copied as it is.
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 &&
+                      SDL_RenderCopy(renderer_, source, &from, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(copy, mode);
+    scaled_[key] = ScaledCopy{WeakRef<Texture>(&texture), copy, frame_};
+    return copy;
 }
 
 void SdlRenderer::beginFrame() {
@@ -38,6 +91,8 @@ void SdlRenderer::beginFrame() {
     scaleX_ = float(outW_) / design_.width;
     scaleY_ = float(outH_) / design_.height;
     clearPending_ = true;
+    ++frame_;
+    if (!scaled_.empty()) dropStaleCopies();
 }
 
 void SdlRenderer::finishFrame() {
@@ -110,6 +165,23 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // land in the same places, without the blitter walking the empty rest.
         if (!replaces && !cropToVisible(impl.visible, from, to)) return;
         if (!cropToOutput(from, to)) return;
+        // SDL places a blit at the whole pixels of its corner and size.
+        const int w = int(to.w), h = int(to.h);
+        // At the design size the frame keeps SDL's own scaled blends, pixel
+        // for pixel as ever; the copies serve larger and smaller outputs.
+        const bool designSize = scaleX_ == 1.f && scaleY_ == 1.f;
+        if (software_ && !designSize && !replaces && w > 0 && h > 0 &&
+            (w != from.w || h != from.h)) {
+            if (SDL_Texture* copy = scaledCopy(texture, sdlTexture, from, w, h)) {
+                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(copy, opacity);
+                const SDL_FRect at{to.x, to.y, float(w), float(h)};
+                SDL_RenderCopyF(renderer_, copy, nullptr, &at);
+                return;
+            }
+            SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+        }
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, opacity);
         SDL_RenderCopyF(renderer_, sdlTexture, &from, &to);

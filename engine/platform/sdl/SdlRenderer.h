@@ -6,11 +6,22 @@
 // instead, centred between black bars.
 // Plain upright quads go through SDL_RenderCopyF; rotated, flipped or atlas-
 // rotated ones through SDL_RenderGeometry.
+// On a software renderer a picture that blends and is drawn larger or smaller
+// than its pixels is scaled once into a copy of its drawn size, kept while it
+// is drawn at that size, and the copy is blended 1:1: SDL would otherwise
+// scale it again into a temporary picture on every draw (or blend it through
+// its slow scaling blitter), which is where an output larger than the design
+// size used to spend most of its frame.
 
 #include "engine/Letterbox.h"
+#include "engine/Ref.h"
 #include "engine/Renderer.h"
+#include "engine/Texture.h"
 
 #include <SDL.h>
+
+#include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -20,7 +31,7 @@ class SdlRenderer : public Renderer {
     // New textures upload to the newest SdlRenderer at once (see TextureImpl.h).
     // The destructor drops the textures' uploaded copies for this renderer; the
     // owner destroys the SDL_Renderer afterwards.
-    ~SdlRenderer() override;
+    ~SdlRenderer() override;  // also destroys the scaled copies
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -61,6 +72,24 @@ class SdlRenderer : public Renderer {
     // unclipped size first (about 30 MB for the logo's flash, a small picture
     // scaled 13 x 20), so only what can be seen is handed to it.
     bool cropToOutput(SDL_Rect& from, SDL_FRect& to) const;
+
+    // The copy of `from` scaled to w x h (made now when there is none);
+    // null when the renderer cannot make one.
+    SDL_Texture* scaledCopy(Texture& texture, SDL_Texture* source, const SDL_Rect& from, int w,
+                            int h);
+    // Drops the copies not drawn in the last frames, or whose texture went.
+    void dropStaleCopies();
+
+    struct ScaledCopy {
+        WeakRef<Texture> owner;  // the copy is stale once its texture goes
+        SDL_Texture* copy = nullptr;
+        unsigned lastFrame = 0;
+    };
+    // By texture, uploaded copy, source part and size.
+    using ScaledKey = std::tuple<const Texture*, SDL_Texture*, int, int, int, int, int, int>;
+    std::map<ScaledKey, ScaledCopy> scaled_;
+    bool software_ = false;  // SDL's software renderer: scaled blends are costly
+    unsigned frame_ = 0;
 
     SDL_Renderer* renderer_;
     Size design_;

@@ -192,19 +192,28 @@ float textScale(const TextDefinition& def) {
     return std::isfinite(def.scale) ? std::clamp(def.scale, 0.125f, 8.f) : 1.f;
 }
 
-// Text in its colour on a transparent surface. The lines are broken and the size
-// measured with the font at design size, so a label takes the same room at
-// every scale; the glyphs are then drawn with the font at `scale` times that
-// size onto a surface `scale` times as large, so a big window shows sharp text.
-SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
-    const int size = fontPixels(def.fontSize);
-    TTF_Font* font = openFont(def.fontName, size);
-    if (!font) return nullptr;
+// The lines of a text and the room they take in design units, measured with
+// the font at design size, so a label takes the same room at every scale.
+struct TextLayout {
+    TTF_Font* font = nullptr;  // at design size
+    int size = 0;              // its pixel size
+    std::vector<std::string> lines;
+    int ring = 0;  // the outline in design units
+    int designW = 0;
+    int designH = 0;
+};
+
+// False (the font logged as missing) when the font cannot be opened.
+bool layoutText(const TextDefinition& def, TextLayout& layout) {
+    layout.size = fontPixels(def.fontSize);
+    layout.font = openFont(def.fontName, layout.size);
+    if (!layout.font) return false;
+    TTF_Font* font = layout.font;
+    std::vector<std::string>& lines = layout.lines;
 
     int boxW = def.box.width > 0 ? static_cast<int>(std::lround(def.box.width)) : 0;
     int boxH = def.box.height > 0 ? static_cast<int>(std::lround(def.box.height)) : 0;
 
-    std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
         std::size_t nl = def.text.find('\n', start);
@@ -213,21 +222,37 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
+    int textW = 0;
+    for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
+    const int textH =
+        TTF_FontHeight(font) + TTF_FontLineSkip(font) * static_cast<int>(lines.size() - 1);
+    layout.ring = outlineUnits(def.outline);
+    layout.designW = std::max(1, boxW > 0 ? boxW : textW) + 2 * layout.ring;
+    layout.designH = std::max(1, boxH > 0 ? boxH : textH) + 2 * layout.ring;
+    return true;
+}
+
+// Text in its colour on a transparent surface, laid out by layoutText; the
+// glyphs are drawn with the font at `scale` times the design size onto a
+// surface `scale` times as large, so a big window shows sharp text.
+// `drawn` receives the part of the surface that the glyphs were drawn into
+// (every pixel outside it is see-through), so nobody has to scan for it.
+SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr) {
+    TextLayout layout;
+    if (!layoutText(def, layout)) return nullptr;
+    const int size = layout.size;
+    const std::vector<std::string>& lines = layout.lines;
+    const int ring = layout.ring, designW = layout.designW, designH = layout.designH;
     auto textHeight = [&](TTF_Font* f) {
         return TTF_FontHeight(f) + TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1);
     };
-    int textW = 0;
-    for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
     const float scale = textScale(def);
-    // The outline in design units (the layout's grain) and in output pixels;
-    // a ring thinner than one pixel would not show, so it takes at least one.
-    const int ring = outlineUnits(def.outline);
+    // The outline in output pixels; a ring thinner than one pixel would not
+    // show, so it takes at least one.
     const int ringPixels =
         ring > 0 ? std::max(1, static_cast<int>(std::lround(float(ring) * scale))) : 0;
-    const int designW = std::max(1, boxW > 0 ? boxW : textW) + 2 * ring;
-    const int designH = std::max(1, boxH > 0 ? boxH : textHeight(font)) + 2 * ring;
 
-    TTF_Font* drawFont = font;
+    TTF_Font* drawFont = layout.font;
     if (std::fabs(scale - 1.f) > 1e-3f) {
         drawFont = openFont(def.fontName, fontPixels(float(size) * scale));
         if (!drawFont) return nullptr;
@@ -247,11 +272,25 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
         ringFont = openFont(def.fontName, fontPixels(float(size) * scale), ringPixels);
         if (!ringFont) return nullptr;
     }
-    // The see-through background takes the colour that shows at the edges:
-    // the ring's when there is one, so blending the ring onto it keeps its
-    // colour exact.
+    // The see-through background takes the colour that shows at the edges
+    // (the ring's when there is one), so that blending glyphs onto it keeps
+    // their colour exact. A single line (every word) blends only inside its
+    // ring's rectangle, so only that is filled; several lines, whose rings
+    // may overlap, fill the whole surface.
+    const bool oneLine = lines.size() == 1;
     const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
+    const Uint32 background = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
+    if (!oneLine) SDL_FillRect(out.get(), nullptr, background);
+    SDL_Rect bounds{0, 0, 0, 0};
+    const SDL_Rect whole{0, 0, outW, outH};
+    auto drawnInto = [&](const SDL_Rect& r) {
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&r, &whole, &part)) return;
+        if (bounds.w == 0)
+            bounds = part;
+        else
+            SDL_UnionRect(&bounds, &part, &bounds);
+    };
 
     // The text's own area inside the ring.
     const int innerW = outW - 2 * ringPixels;
@@ -275,6 +314,8 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
                     SurfacePtr stroked(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
                     if (stroked) {
                         SDL_Rect under{x - ringPixels, y - ringPixels, stroked->w, stroked->h};
+                        drawnInto(under);
+                        if (oneLine) SDL_FillRect(out.get(), &under, background);
                         SDL_SetSurfaceBlendMode(stroked.get(), SDL_BLENDMODE_BLEND);
                         SDL_BlitSurface(stroked.get(), nullptr, out.get(), &under);
                     }
@@ -285,12 +326,14 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize) {
                     SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
                 }
                 SDL_Rect dst{x, y, rendered->w, rendered->h};
+                drawnInto(dst);
                 SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
             }
         }
         y += lineSkip;
     }
     designSize = Size(float(designW), float(designH));
+    if (drawn) *drawn = bounds;
     return out;
 }
 
@@ -335,12 +378,15 @@ SDL_Rect visibleBounds(const SDL_Surface* s) {
 
 // ---- Texture::Impl ---------------------------------------------------------
 
-Texture::Impl::Impl(Source from, SurfacePtr pixels) : source(from), surface(pixels.release()) {
+Texture::Impl::Impl(Source from, SurfacePtr pixels, const SDL_Rect* knownVisible)
+    : source(from), surface(pixels.release()) {
     width = surface->w;
     height = surface->h;
     designSize = Size(float(width), float(height));
     opaque = source != Source::Text && surfaceIsOpaque(surface);
-    visible = opaque ? SDL_Rect{0, 0, width, height} : visibleBounds(surface);
+    visible = opaque         ? SDL_Rect{0, 0, width, height}
+              : knownVisible ? *knownVisible
+                             : visibleBounds(surface);
     liveTextures().insert(this);
 }
 
@@ -472,11 +518,18 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
     return RefPtr<Texture>(new Texture(std::move(impl)));
 }
 
+Size Texture::measureText(const TextDefinition& def) {
+    TextLayout layout;
+    if (def.text.empty() || !layoutText(def, layout)) return Size();
+    return Size(float(layout.designW), float(layout.designH));
+}
+
 RefPtr<Texture> Texture::createFromText(const TextDefinition& def) {
     Size design;
-    SurfacePtr pixels = renderText(def, design);  // logs a missing font
+    SDL_Rect drawn{0, 0, 0, 0};
+    SurfacePtr pixels = renderText(def, design, &drawn);  // logs a missing font
     if (!pixels) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels));
+    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels), &drawn);
     impl->text = def;
     impl->designSize = design;
     return RefPtr<Texture>(new Texture(std::move(impl)));

@@ -26,7 +26,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 struct Texture::Impl {
     enum class Source { File, Text, Solid };
 
-    Impl(Source source, SurfacePtr pixels);
+    // `knownVisible`: the visible part when the maker knows it (text), so the
+    // pixels need no scan.
+    Impl(Source source, SurfacePtr pixels, const SDL_Rect* knownVisible = nullptr);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -48,9 +50,10 @@ struct Texture::Impl {
     int height = 0;
     Size designSize;      // design units (text drawn at a pixel scale)
     bool opaque = false;  // every pixel has alpha 255: drawn without blending
-    // The smallest pixel rectangle holding every pixel that is not fully
-    // see-through (0 x 0 when there is none): the renderer draws no more of
-    // the picture than that, so a label's empty box costs nothing.
+    // A pixel rectangle holding every pixel that is not fully see-through
+    // (0 x 0 when there is none): the smallest one for pictures, the part its
+    // glyphs were drawn into for text. The renderer draws no more of the
+    // picture than that, so a label's empty box costs nothing.
     SDL_Rect visible{0, 0, 0, 0};
 
     SDL_Surface* surface = nullptr;  // owned, ARGB8888; null once uploaded
