@@ -753,12 +753,16 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
         bool full = false;
     };
     // One run: what the window was at its first frame; `change` runs at the
-    // third, and the run ends at the twentieth, time enough for a loaded X
-    // server to carry out the change.
-    auto run = [&](RunOptions o, const std::function<void(SDL_Window*)>& change) {
+    // third, and the run ends a few frames after the window shows what
+    // `done` waits for (a loaded X server can take many frames to carry a
+    // change out), or after ten seconds of frames.
+    using Check = std::function<bool(SDL_Window*)>;
+    auto run = [&](RunOptions o, const std::function<void(SDL_Window*)>& change,
+                   const Check& done = {}) {
         o.configName = "thegame";
         Seen seen;
         int frame = 0;
+        int endAt = 0;
         enginetest::TestApp app;
         app.onLaunch = [&] {
             auto scene = engine::Scene::create();
@@ -770,7 +774,8 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
                     seen.full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
                 }
                 if (frame == 3 && change) change(w);
-                if (frame == 20) director().end();  // the X server has answered by then
+                if (endAt == 0 && frame >= 3 && (!done || done(w))) endAt = frame + 10;
+                if (frame == endAt || frame == 600) director().end();
             });
             director().runWithScene(scene);
             return true;
@@ -778,17 +783,32 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
         EXPECT_EQ(engine::runApplication(app, o), 0);
         return seen;
     };
+    auto sizedTo = [](int w, int h) {
+        return [w, h](SDL_Window* window) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            return ww == w && wh == h;
+        };
+    };
 
-    const Seen first = run(RunOptions(), [](SDL_Window* w) {
-        SDL_SetWindowSize(w, 400, 700);
-        SDL_SetWindowPosition(w, 30, 40);
-    });
+    const Seen first = run(
+        RunOptions(),
+        [](SDL_Window* w) {
+            SDL_SetWindowSize(w, 400, 700);
+            SDL_SetWindowPosition(w, 30, 40);
+        },
+        [&](SDL_Window* w) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(w, &x, &y);
+            return sizedTo(400, 700)(w) && x == 30 && y == 40;
+        });
     EXPECT_EQ(first.h, 1260) << "no memory yet: 90% of the screen's height";
     EXPECT_EQ(readMemory(), "width 400\nheight 700\nx 30\ny 40\nfullscreen 0\n");
 
-    Seen again = run(RunOptions(), [](SDL_Window* w) {
-        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    });
+    Seen again = run(
+        RunOptions(),
+        [](SDL_Window* w) { SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP); },
+        [](SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0; });
     EXPECT_EQ(again.w, 400);
     EXPECT_EQ(again.h, 700);
     EXPECT_EQ(again.x, 30);
@@ -802,7 +822,8 @@ TEST_F(WindowTest, TheWindowRemembersItsSizePlaceAndFullScreen) {
     RunOptions sized;
     sized.windowWidth = 320;
     sized.windowHeight = 568;
-    again = run(sized, [](SDL_Window* w) { SDL_SetWindowSize(w, 500, 900); });
+    again = run(
+        sized, [](SDL_Window* w) { SDL_SetWindowSize(w, 500, 900); }, sizedTo(500, 900));
     EXPECT_EQ(again.w, 320);
     EXPECT_FALSE(again.full);
     EXPECT_EQ(readMemory(), "width 400\nheight 700\nx 30\ny 40\nfullscreen 1\n")
