@@ -67,6 +67,7 @@ void sortReading(std::vector<Node*>& targets) {
     std::stable_sort(at.begin(), at.end(),
                      [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
     std::vector<std::pair<int, std::pair<Point, Node*>>> rows;
+    rows.reserve(at.size());
     int row = -1;
     float rowTop = 0.f;
     for (const auto& a : at) {
