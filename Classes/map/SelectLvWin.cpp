@@ -2,6 +2,7 @@
 
 #include "display/NumShowFunction.h"
 #include "helpers/ScaledButton.h"
+#include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
 #include "shared/MapFlags.h"
 #include "shared/Seasons.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr float kBandLine = 92;  // the band line of "levelsBg.png" above the return button
 constexpr engine::Point kFourButtons[] = {{125, 175}, {245, 250}, {395, 250}, {515, 175}};
 constexpr engine::Point kSixButtons[] = {{100, 140}, {155, 240}, {255, 295},
                                          {370, 295}, {470, 240}, {525, 140}};
@@ -73,6 +75,15 @@ bool SelectLvWin::init(int group) {
     const int first = JudgeSmLv(m_group);
     const engine::Point* places = n == 4 ? kFourButtons : kSixButtons;
     for (int m = 0; m < n; ++m) {
+        // A badge that comes down to the window's band line rests in a notch of it,
+        // drawn under the button. The badge's bottom is 50 below the button's centre.
+        if (places[m].y - 50 < kBandLine) {
+            engine::RefPtr<engine::Sprite> seat = engine::Sprite::create("levelSeat.png");
+            if (seat) {
+                seat->setPosition(places[m].x - 14, kBandLine - 2);
+                addChild(seat, 0);
+            }
+        }
         engine::RefPtr<engine::Sprite> button =
             engine::Sprite::create(Lv_SmJudge[first + m] > 0 ? "button.png" : "button_1.png");
         button->setPosition(places[m]);
@@ -93,10 +104,12 @@ bool SelectLvWin::init(int group) {
     }
     // The next level to play (the highest one open) wears a ring round its badge, so it
     // stands out from the ones already passed. The badge is centred 14 left of and 14.5
-    // below the button's centre.
+    // below the button's centre. A season passed whole has no level left to play, so
+    // nothing is ringed there.
     int next = Seasons::kLastLevel;
     while (next > 0 && Lv_SmJudge[next] <= 0) --next;
-    if (next >= first && next < first + n) {
+    const bool left = !smallLevelScene::seasonComplete(smallLevelScene::m_seasonV);
+    if (left && next >= first && next < first + n) {
         engine::RefPtr<engine::Sprite> ring = engine::Sprite::create("levelNext.png");
         ring->setPosition(places[next - first].x - 14, places[next - first].y - 14.5f);
         addChild(ring, 0);

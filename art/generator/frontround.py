@@ -379,6 +379,7 @@ write("atlas/GameFighting-hd/win_2.png.svg", svg(520, 360,
 # Second text on the cream panels: 6.1:1 on cream, where the grey of the palette
 # (#8A8FA8) gives only 2.9:1.
 INK = "#555B7A"
+TILE_FILL, TILE_RIM = "#3A4684", "#6A78C0"  # the round's word tile
 
 def dimmed(body):
     """A full-screen window picture: the screen dimmed, and the panel drawn over it.
@@ -488,11 +489,13 @@ mb = f'<rect width="640" height="1136" fill="url(#bg)"/>' + sky_dots(3, 70, 1136
 mb += text(320, 178, "Sortfall", 116, YELLOW, stroke=OUT, sw=12)
 mb += text(320, 234, "swipe each word to its side", 30, CREAM)
 def chip(x, y, word, tilt=0):
+    """A sample word on the round's word tile."""
     w = len(word) * 19 + 40
     return (f'<g transform="translate({x} {y}) rotate({tilt})">'
             f'<rect x="{-w/2}" y="-24" width="{w}" height="56" rx="26" fill="{OUT}" fill-opacity="0.45"/>'
-            f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
-            + text(0, 10, word, 30, NAVY1) + '</g>')
+            f'<rect x="{-w/2}" y="-30" width="{w}" height="56" rx="26" fill="{TILE_FILL}" stroke="{OUT}" stroke-width="4"/>'
+            f'<rect x="{-w/2 + 12}" y="-25" width="{w - 24}" height="6" rx="3" fill="{TILE_RIM}" fill-opacity="0.7"/>'
+            + text(0, 10, word, 30, "#FDFDFD", stroke=OUT, sw=4) + '</g>')
 # the rule in one line: a keyword, a word that belongs flying left, one that does not flying right
 def plate(x, y, word):
     w = len(word) * 21 + 44
@@ -562,15 +565,17 @@ def lamps_row(cx, cy):
         s += f'<g transform="translate({cx + dx - 33} {cy - 45}) scale(0.75)">{lamp(88, 32, True)}</g>'
     return s
 def word_pile(cx, bottom):
-    """Word boxes landed on each other up to a dashed top line: the pile that
-    ends a round when it reaches the top of the screen."""
+    """Word tiles landed on each other up to a dashed top line: the pile that
+    ends a round when it reaches the top of the screen. The tiles look as the
+    round draws its words: navy with a lighter rim, the word white."""
     s = f'<path d="M{cx - 84} {bottom - 86} L{cx + 84} {bottom - 86}" stroke="{CORAL}" stroke-width="5" stroke-dasharray="12 8" stroke-linecap="round"/>'
     for k, (dx, word, tilt) in enumerate(((-6, "grape", -3), (8, "salt", 4), (-2, "kiwi", -2))):
         y = bottom - 14 - k * 26
         w = len(word) * 12 + 34
         s += (f'<g transform="translate({cx + dx} {y}) rotate({tilt})">'
-              f'<rect x="{-w/2}" y="-13" width="{w}" height="26" rx="12" fill="{WHITE}" stroke="{OUT}" stroke-width="4"/>'
-              + text(0, 7, word, 19, NAVY1) + '</g>')
+              f'<rect x="{-w/2}" y="-13" width="{w}" height="26" rx="13" fill="{TILE_FILL}" stroke="{OUT}" stroke-width="4"/>'
+              f'<rect x="{-w/2 + 9}" y="-9" width="{w - 18}" height="3" rx="1.5" fill="{TILE_RIM}" fill-opacity="0.7"/>'
+              + text(0, 7, word, 19, "#FDFDFD", stroke=OUT, sw=2.5) + '</g>')
     return s
 # Both ways to lose a round: the third light lit, or the landed words piled up
 # to the top. The buttons stand at (170, 508) and (450, 508), 110 high.
@@ -628,8 +633,7 @@ write("files/windows/guangjun.png.svg", final_pic(2, VIOLET))
 # ---------------------------------------------------------------- round feedback
 # A falling word stands on a tile, drawn by its label in three pieces: the round
 # stretches the middle one to the word's width. White words (253, 253, 253) on
-# the tile's fill read at 8.6:1.
-TILE_FILL, TILE_RIM = "#3A4684", "#6A78C0"
+# the tile's fill (TILE_FILL, with the lose window's pile) read at 8.6:1.
 TILE_H, TILE_CAP = 60, 28
 def tile_piece(x0, w):
     """The part x0..x0 + w of a 200-wide tile, 64 high with its shadow."""

@@ -130,6 +130,7 @@ std::vector<PictureFile> pictureFiles() {
         {"button.png", Fit::Button},
         {"button_1.png", Fit::Button},
         {"levelNext.png", Fit::Any},
+        {"levelSeat.png", Fit::Any},
         {"seasonTitle1.png", Fit::Any},
         {"seasonTitle2.png", Fit::Any},
         // shop

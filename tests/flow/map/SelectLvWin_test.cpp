@@ -45,7 +45,8 @@ TEST_P(SelectWindowTest, ShowsTheGroupsLevels) {
         EXPECT_EQ(win->label(int(m))->getString(), std::to_string(m + 1));
         EXPECT_EQ(win->label(int(m))->getParent(), button);
     }
-    // The next level to play wears a ring round its badge, when it is in this group.
+    // The next level to play wears a ring round its badge, when it is in this group;
+    // a season passed whole (40 stored) rings none.
     const int next = c.reached;
     if (next >= c.first && next < c.first + int(c.places.size())) {
         ASSERT_NE(win->nextRing(), nullptr);
@@ -78,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    22,
                    5,
+                   {{100, 140}, {155, 240}, {255, 295}, {370, 295}, {470, 240}, {525, 140}}},
+        WindowCase{"last",
+                   39,
+                   7,
+                   34,
+                   7,
+                   {{100, 140}, {155, 240}, {255, 295}, {370, 295}, {470, 240}, {525, 140}}},
+        WindowCase{"complete",
+                   40,
+                   7,
+                   34,
+                   7,
                    {{100, 140}, {155, 240}, {255, 295}, {370, 295}, {470, 240}, {525, 140}}}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -9,8 +9,17 @@ FIELD = "#26305A"
 KEY_FACE, KEY_LIP = WHITE, "#C9CCDA"
 
 
+# The round's word tile (art/generator's wordtile pieces) at the help's scale: a navy pill with a
+# lighter rim along its top, a dark outline and a shadow below, the word white with a dark outline.
+TILE, TILE_RIM = "#3A4684", "#6A78C0"
+
+
 def word(cx, cy, s, w=116):
-    return rrect(cx - w / 2.0, cy - 21, w, 42, 12, NAVY2, OUT, 3) + text(cx, cy + 8, s, 24, "#FDFDFD")
+    x, y, h = cx - w / 2.0, cy - 20, 40
+    return (rrect(x, y + 3, w, h, h / 2.0, OUT, None, 0, ' fill-opacity="0.45"') +
+            rrect(x, y, w, h, h / 2.0, TILE, OUT, 3) +
+            rrect(x + 10, y + 4, w - 20, 4, 2, TILE_RIM, None, 0, ' fill-opacity="0.7"') +
+            text(cx, cy + 8, s, 24, "#FDFDFD", OUT, 3))
 
 
 def arrow(x_from, x_to, y, fill, thick=26):

@@ -493,6 +493,26 @@ def next_ring():
     write("map", "levelNext.png", w, h, "  " + "\n  ".join(o), "Ring round the next level to play")
 
 
+def level_seat():
+    """A dip in the level window's band line under each of the two lowest badges (level buttons
+    at y 140, badge bottom at y 90), so a badge rests in a cream notch instead of on the line.
+    Centred 14 left of the button at y 90 on the screen: its row 10 is the band line (y 92)."""
+    import math
+    w, h = 96, 24
+    cx, cy, r = w / 2.0, h - 125.5 + 78, 42.0  # the badge's centre in the picture's rows
+
+    def half(y):
+        return math.sqrt(r * r - (y - cy) ** 2)
+
+    top, line = 7, 10
+    # cream over the line where the dip takes its place, then the dip's own line
+    o = [path("M%s %d H%s V%d A%s %s 0 0 1 %s %d Z" % (fmt(cx - half(line)), top, fmt(cx + half(line)), line, fmt(r),
+                                                     fmt(r), fmt(cx - half(line)), line), CREAM, None, 0),
+         '<path d="M%s %d A%s %s 0 0 1 %s %d" fill="none" stroke="%s" stroke-width="4"/>' % (
+             fmt(cx + half(line)), line, fmt(r), fmt(r), fmt(cx - half(line)), line, OUT)]
+    write("map", "levelSeat.png", w, h, "  " + "\n  ".join(o), "Notch in the level window's band under a low badge")
+
+
 def season_title(n, fill):
     """The name of the season shown, at the map's top left."""
     w, h = 176, 52
@@ -506,6 +526,7 @@ def season_title(n, fill):
 def main():
     check_layout()
     next_ring()
+    level_seat()
     season_title(1, MINT)
     season_title(2, VIOLET)
     background()
