@@ -5,15 +5,17 @@
 #include "display/TTFshow.h"
 #include "display/VisibleRect.h"
 #include "display/WordTile.h"
-#include "helpers/ScaledButton.h"
 #include "map/smallLevelScene.h"
 #include "profile/Player.h"
+#include "round/LevelChoice.h"
+#include "round/LevelPassing.h"
 #include "round/RoundLook.h"
+#include "round/RoundScreen.h"
+#include "round/RoundSnapshot.h"
 #include "round/SeparaterSprite.h"
 #include "round/TouchPoint.h"
 #include "shared/ButtonSound.h"
 #include "shared/Seasons.h"
-#include "shared/SettingsKeys.h"
 #include "shared/ShitVector.h"
 #include "shared/UserInfo.h"
 #include "shared/UserToolInfo.h"
@@ -33,11 +35,9 @@
 #include "engine/Log.h"
 #include "engine/MenuItem.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/UserDefault.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -72,7 +72,7 @@ GameFighting::~GameFighting() {
 bool GameFighting::init() {
     const bool layerReady = engine::Layer::init();
     if (layerReady) {
-        // 1. Input and the round's atlas.
+        // Input and the round's atlas.
         setTouchEnabled(true);
         setTouchPriority(0);
         setSwallowsTouches(true);
@@ -80,22 +80,13 @@ bool GameFighting::init() {
         setKeyboardEnabled(true);
         engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
 
-        // 2. The screen.
+        // The screen.
         backgroundImage();
 
-        // 3. Level progress.
-        progressBar = engine::ProgressTimer::create(
-            engine::Sprite::createWithSpriteFrameName("sliderPro.png"));
-        if (progressBar) {
-            progressBar->setType(engine::ProgressTimerType::Bar);
-            progressBar->setBarChangeRate(engine::Point(1, 1));
-            progressBar->setMidpoint(engine::Point(0, 0.5f));
-            progressBar->setPosition(318, 449);
-            progressBar->setPercentage(0);
-            addChild(progressBar, 3);
-        }
+        // Level progress.
+        progressBar = RoundScreen::addProgressBar(*this);
 
-        // 4. Resume the paused round, or start the level afresh.
+        // Resume the paused round, or start the level afresh.
         Player* player = Player::getSingletonPtr();
         const bool resume = player != nullptr && player->isHasGame() &&
                             userInfo.screenState == UserInfo::kRoundInterrupted &&
@@ -106,42 +97,26 @@ bool GameFighting::init() {
             userInfo.shownWords.clear();
         }
 
-        // 5. The combo picture.
-        const engine::Size visible = visibleSize();
-        engine::RefPtr<engine::Sprite> combo =
-            engine::Sprite::createWithSpriteFrameName("combo_0.png");
-        combo->setPosition(visible.width / 2 + 100, visible.height / 2 + 200);
-        combo->setVisible(false);
-        addChild(combo, 0);
-        comboPicture = combo.get();
+        // The combo picture.
+        comboPicture = RoundScreen::addComboPicture(*this);
 
-        // 6. Music.
+        // Music.
         moisc = SoundMajordomo::drawTrack();
         soundManager.gameRandom(moisc, soundOn());
 
-        // 7. The combo digits, and the figure's look at the words, read once
+        // The combo digits, and the figure's look at the words, read once
         // here rather than decoded every 5 s.
         picInit();
-        newspaper_ = engine::Animation::create();
-        char name[16];
-        for (int i = 0; i < 3; ++i) {
-            std::snprintf(name, sizeof name, "man%d.png", i);
-            newspaper_->addSpriteFrameWithFile(name);
-        }
-        newspaper_->setDelayPerUnit(0.35f);
-        newspaper_->setRestoreOriginalFrame(true);
+        newspaper_ = RoundScreen::newspaperLook();
 
-        // 8. The pass-card count, on the background.
-        if (backgroundSprite != nullptr) {
-            passCardLabel = AtlasNumShow::LableNumShowFun(
-                backgroundSprite, "num_27.png", 27, 35, '0',
-                engine::Point(backgroundSprite->getContentSize().width / 2 + 180, 10), 1);
-        }
+        // The pass-card count, on the background.
+        if (backgroundSprite != nullptr)
+            passCardLabel = RoundScreen::addPassCardCount(*backgroundSprite);
         addChild(RoundLook::create(smallLevelScene::m_seasonV, levelIndex), RoundLook::kZ,
                  RoundLook::kTag);
     }
 
-    // 9. Running, restarted when asked, music changing every 50 s.
+    // Running, restarted when asked, music changing every 50 s.
     gameState = GAME_RUN;
     if (shitVector.startKind == ShitVector::kRestart && layerReady) gameRestart();
     schedule(
@@ -191,7 +166,8 @@ void GameFighting::startGreeting() {
 }
 
 void GameFighting::gameInit() {
-    // 1.
+    // No window is open and the guide is not due; the pass card's auto-sort
+    // is armed, and no sort or combo is counted yet.
     m_controlBack = false;
     m_Ready = false;
     m_winShow = false;
@@ -200,125 +176,57 @@ void GameFighting::gameInit() {
     spawnedAgain = false;
     userInfo.combo = 0;
     sortedCount = 0;
-    // 2.
+    // Nothing falls until the greeting has ended.
     startGreeting();
-    // 3. The guide: first level of season 1 while the second is still locked.
+    // The guide: first level of season 1 while the second is still locked.
     if (Lv_SmJudge[0] == 1 && Lv_SmJudge[1] == 0 && smallLevelScene::m_seasonV == Seasons::kSeason1)
         m_guideline = kGuideDue;
-    // 4.
-    const int chosen = chosenLevel();
-    if (chosen >= 0) levelIndex = chosen;
-    if (levelIndex < 0) levelIndex = 0;
+    // The level chosen on the map, with the word level and rule that follow.
+    levelIndex = LevelChoice::levelToPlay(levelIndex);
     userInfo.wordLevel = levelIndex;
     userInfo.ruleId = levelIndex + 10;
-    // 6.
+    // A fresh score, full health, nothing judged, no pass card used.
     userInfo.score = 0;
     userInfo.lastJudge = -1;
     userInfo.lastSide = -1;
     userInfo.health = 3;
     passCardStart = 0;
-    // 7.
     aliveFlag = true;
-    // 5 and 8.
+    // The level's row, its words and the keyword shown.
     loadLevel();
 }
 
 void GameFighting::loadLevel() {
-    LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr();
-    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
-    ruleRow = ModleFindWord();
-    levelWordIds_.clear();
+    const int season = smallLevelScene::m_seasonV;
+    ruleRow = LevelChoice::row(season, levelIndex);
+    levelWordIds_ = LevelChoice::wordIds(season, levelIndex, userInfo.ruleId - 10);
     loggedNoWords_ = false;
-    if (tables != nullptr) {
-        ruleRow =
-            second ? tables->getModleFindWord1(levelIndex) : tables->getModleFindWord(levelIndex);
-        const std::size_t rows =
-            second ? tables->getbWordModleVec1().size() : tables->getbWordModleVec().size();
-        // A level without its row in the level table has no words to play either.
-        if (levelIndex >= 0 && static_cast<std::size_t>(levelIndex) < rows) {
-            const int wordLevel = userInfo.ruleId - 10;
-            for (const ModleFindWordInfo& word :
-                 second ? tables->getLevelWords1(wordLevel) : tables->getLevelWords(wordLevel)) {
-                if (std::find(levelWordIds_.begin(), levelWordIds_.end(), word.smallNum) ==
-                    levelWordIds_.end())
-                    levelWordIds_.push_back(word.smallNum);
-            }
-        }
-    }
     if (ruleLabel != nullptr) ruleLabel->setString(ruleRow.ModleKeyWords);
 }
 
 // ---------------------------------------------------------------- the screen
 
 void GameFighting::backgroundImage() {
-    const engine::Size visible = visibleSize();
-    place(engine::Sprite::create("num_x.png"),
-          engine::Point(visible.width * 0.75f, visible.height * 0.02f), 2);
-    backgroundSprite = place(engine::Sprite::create("fightbg.png"), VisibleRect::center(), 0);
-    leftGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_left.png"),
-                     engine::Point(187, 318), 2, false);
-    rightGlow = place(engine::Sprite::createWithSpriteFrameName("screenon_right.png"),
-                      engine::Point(455, 318), 0, false);
-    engine::RefPtr<engine::Sprite> man = engine::Sprite::create("man2.png");
-    const float manHeight = man->getContentSize().height;
-    manSprite = place(man, VisibleRect::bottom() + engine::Point(40, manHeight / 2 + 35), 1);
-
-    engine::RefPtr<engine::LabelTTF> rule = TTFshow::createTTFShow("");
-    if (rule) {
-        rule->setOutline(kLabelOutline);
-        rule->setPosition(visible.width / 2, 390);
-        addChild(rule, 5);
-        ruleLabel = rule.get();
-    }
-
+    const RoundScreen::Pictures pictures = RoundScreen::addPictures(*this, kLabelOutline);
+    backgroundSprite = pictures.background;
+    leftGlow = pictures.leftGlow;
+    rightGlow = pictures.rightGlow;
+    manSprite = pictures.man;
+    ruleLabel = pictures.rule;
     bottomProps();
     bloodBasic();
 }
 
 void GameFighting::bottomProps() {
-    engine::RefPtr<engine::MenuItemSprite> pause = ScaledButton::createWithSpriteFrameName(
-        "pause.png", [this](engine::MenuItem* sender) { shopSwitch(sender); });
-    engine::RefPtr<engine::MenuItemSprite> card = ScaledButton::createWithSpriteFrameName(
-        "passcard.png", [this](engine::MenuItem* sender) { plugButton(sender); });
-    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    if (pause) {
-        const engine::Size s = pause->getContentSize();
-        pause->setPosition(VisibleRect::rightTop() +
-                           engine::Point(-s.width / 2 + 4, -s.height / 2 - 3));
-        menu->addItem(pause);
-        pauseButton = pause.get();
-    }
-    if (card) {
-        const engine::Size s = card->getContentSize();
-        card->setPosition(VisibleRect::rightBottom() +
-                          engine::Point(-s.width / 2 - 12, s.height / 2 + 48));
-        menu->addItem(card);
-    }
-    addChild(menu, 1, kButtonMenuTag);
-    buttonMenu = menu.get();
+    const RoundScreen::Buttons buttons = RoundScreen::addButtons(
+        *this, kButtonMenuTag, [this](engine::MenuItem* sender) { shopSwitch(sender); },
+        [this](engine::MenuItem* sender) { plugButton(sender); });
+    buttonMenu = buttons.menu;
+    pauseButton = buttons.pause;
 }
 
 void GameFighting::bloodBasic() {
-    const float top = visibleSize().height;
-    static const char* const kFrames[] = {"warninglight_01.png", "warninglight_02.png",
-                                          "warninglight_01.png"};
-    static const float kX[] = {217, 323, 435};
-    for (std::size_t i = 0; i < 3; ++i) {
-        engine::RefPtr<engine::Sprite> light =
-            engine::Sprite::createWithSpriteFrameName(kFrames[i]);
-        const float height = light->getContentSize().height;
-        place(light, engine::Point(kX[i], top - height / 2), 0, false);
-        healthLights[i] = light;
-    }
-}
-
-engine::Sprite* GameFighting::place(const engine::RefPtr<engine::Sprite>& sprite,
-                                    const engine::Point& at, int z, bool visible) {
-    sprite->setPosition(at);
-    sprite->setVisible(visible);
-    addChild(sprite, z);
-    return sprite.get();
+    healthLights = RoundScreen::addHealthLights(*this);
 }
 
 void GameFighting::picInit() {
@@ -343,47 +251,18 @@ bool GameFighting::isCurrentRound() const {
 
 void GameFighting::pooLanding(float) {
     if (!isCurrentRound()) return;
-    // 1. The first-round guide.
-    if (m_guideline == kGuideDue) {
-        if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
-        setGameState(GAME_PAUSE);
-        userInfo.screenState = UserInfo::kRoundInterrupted;
-        if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
-        setTouchEnabled(false);
-        m_guideline = kGuideShown;
-    }
-    // 2. A window closed: resume, unless another one still covers the round.
-    if (m_winPshow == kWindowClosed) {
-        if (nothingOverRound()) {
-            setGameState(GAME_RUN);
-            setTouchEnabled(true);
-            if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
-        }
-        m_winPshow = kNoWindowClosed;
-    }
-    // 3.
-    proNumShow_4();
-    // 4.
-    if (m_winShow) {
-        if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
-        m_winShow = false;
-    }
-    // 5.
+    answerWindows();
+    // A paused round goes no further.
     if (gameState == GAME_PAUSE) return;
-    // 6. A lost round stands still.
+    // A lost round stands still.
     if (!aliveFlag) {
         for (const engine::RefPtr<QDungDung>& item : fallingItems) item->stopAllActions();
         return;
     }
-    // 7. Retire hidden items; the one moving into an erased slot waits a frame.
-    for (std::size_t i = 0; i < fallingItems.size(); ++i) {
-        if (!fallingItems[i]->isVisible()) {
-            engine::RefPtr<QDungDung> item = fallingItems[i];
-            fallingItems.erase(fallingItems.begin() + static_cast<std::ptrdiff_t>(i));
-            dropItem(item.get());
-        }
-    }
-    // 8 to 16.
+    retireHiddenItems();
+    // Play: a new word when one is due, words that reach the figure, the
+    // lost round, the warning lights, the level passed, the fall, the end of
+    // the pass card, the combo and side display, and the pass card's sort.
     shitFallWithWord();
     collisionAndStop();
     gameOverFun(fallingItems);
@@ -398,6 +277,45 @@ void GameFighting::pooLanding(float) {
     if (userToolInfo->passCardOn && !fallingItems.empty() && autoSortArmed == 1) {
         openTool(TOOL_AUTO_SEPARATE, fallingItems, 0, Player::getSingletonPtr(), false, pData);
         autoSortArmed += 1;
+    }
+}
+
+void GameFighting::answerWindows() {
+    // The first-round guide.
+    if (m_guideline == kGuideDue) {
+        if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
+        setGameState(GAME_PAUSE);
+        userInfo.screenState = UserInfo::kRoundInterrupted;
+        if (engine::RefPtr<HelpWin> help = HelpWin::create()) addChild(help, 1000);
+        setTouchEnabled(false);
+        m_guideline = kGuideShown;
+    }
+    // A window closed: resume, unless another one still covers the round.
+    if (m_winPshow == kWindowClosed) {
+        if (nothingOverRound()) {
+            setGameState(GAME_RUN);
+            setTouchEnabled(true);
+            if (buttonMenu != nullptr) buttonMenu->setEnabled(true);
+        }
+        m_winPshow = kNoWindowClosed;
+    }
+    // The pass-card count follows the profile, also while paused.
+    proNumShow_4();
+    // The level-passed picture has faded: the success window opens.
+    if (m_winShow) {
+        if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
+        m_winShow = false;
+    }
+}
+
+void GameFighting::retireHiddenItems() {
+    // The item that moves into an erased slot waits for the next frame.
+    for (std::size_t i = 0; i < fallingItems.size(); ++i) {
+        if (!fallingItems[i]->isVisible()) {
+            engine::RefPtr<QDungDung> item = fallingItems[i];
+            fallingItems.erase(fallingItems.begin() + static_cast<std::ptrdiff_t>(i));
+            dropItem(item.get());
+        }
     }
 }
 
@@ -832,79 +750,63 @@ void GameFighting::gamePause() {
 }
 
 void GameFighting::gameRestart() {
-    // 1.
+    // A fresh score and combo, an empty bar, a new greeting to wait for, and
+    // every word of the level free to fall again.
     spawnedAgain = false;
     userInfo.combo = 0;
     userInfo.score = 0;
     if (progressBar) progressBar->setPercentage(0);
     m_Ready = false;
     userInfo.shownWords.clear();
-    // 2.
-    const int chosen = chosenLevel();
-    if (chosen >= 0) levelIndex = chosen;
-    if (levelIndex < 0) levelIndex = 0;
-    // 3.
+    // The same level, as chosen on the map, at full health.
+    levelIndex = LevelChoice::levelToPlay(levelIndex);
     userInfo.health = 3;
     aliveFlag = true;
-    // 4. The items go at once, and with them any grab or flight they had.
+    // The items go at once, and with them any grab or flight they had.
     for (const engine::RefPtr<QDungDung>& item : fallingItems) {
         item->setVisible(false);
         dropItem(item.get());
     }
     fallingItems.clear();
-    // 2 and 5.
+    // The level's row and words again, and its keyword shown.
     loadLevel();
 }
 
 // ---------------------------------------------------------------- levels
 
 int GameFighting::chosenLevel() {
-    return Seasons::playedLevel();
+    return LevelChoice::chosen();
 }
 
 bool GameFighting::JudgeBigLv() {
-    const int level = chosenLevel();
-    return Seasons::isLastOfGroup(level < 0 ? 0 : level);
+    return LevelChoice::chosenEndsGroup();
 }
 
 void GameFighting::modleChange() {
-    // 1.
+    // Twenty counted sorts fill the bar: the level is passed.
     if (!progressBar || progressBar->getPercentage() < 100.f) return;
-    // 2.
-    levelIndex += 1;
+    // On to the next level, with an empty bar, and the settings store learns
+    // how far the season has come.
+    const int season = smallLevelScene::m_seasonV;
     progressBar->setPercentage(0);
-    // 3. Capped against the season being played only: a short table of the
-    // other season must not hold this season's progress back.
-    const bool second = smallLevelScene::m_seasonV == Seasons::kSeason2;
-    if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr()) {
-        const int rows = static_cast<int>(second ? tables->getbWordModleVec1().size()
-                                                 : tables->getbWordModleVec().size());
-        if (levelIndex > rows - 1) levelIndex = std::max(rows - 1, 0);
-    }
-    // 4. The last level of the season stores 40, one past the last index: the
-    // map reads that as the season complete and unlocks no more than 39.
-    const char* key = SettingsKeys::reachedLevel(smallLevelScene::m_seasonV);
-    const int reached = chosenLevel() == Seasons::kLastLevel ? Seasons::kComplete : levelIndex;
-    engine::UserDefault& settings = engine::UserDefault::getInstance();
-    if (settings.getIntegerForKey(key, 0) < reached) {
-        settings.setIntegerForKey(key, reached);
-        settings.flush();
-    }
-    // 5.
+    levelIndex = LevelPassing::nextLevel(levelIndex, season);
+    LevelPassing::storeReached(season, LevelPassing::reachedValue(levelIndex));
+    // The passed round stands still and takes no touch.
     userInfo.shownWords.clear();
     setGameState(GAME_PAUSE);
     if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
     setTouchEnabled(false);
     levelPassed = true;
-    // 6 and 7.
+    // After the season's last level the final window opens at once.
     if (chosenLevel() == Seasons::kLastLevel) {
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
         setTouchEnabled(false);
         return;
     }
-    // 8.
+    // Otherwise the level-passed picture fades, and the next frame opens the
+    // success window.
     engine::RefPtr<engine::Sprite> picture =
-        engine::Sprite::createWithSpriteFrameName(JudgeBigLv() ? "win_2.png" : "win_1.png");
+        engine::Sprite::createWithSpriteFrameName(LevelPassing::pictureName());
     picture->setPosition(VisibleRect::center());
     picture->setWindow(true);  // nothing beneath answers while it shows
     addChild(picture, 1000);
@@ -921,21 +823,12 @@ void GameFighting::modleChange() {
 // ---------------------------------------------------------------- snapshot
 
 void GameFighting::pauseSaveData() {
-    // 1.
+    // The level is taken afresh from the map's choice.
     const int chosen = chosenLevel();
     if (chosen >= 0) levelIndex = chosen;
-    // 2.
+    // Words in flight are dropped unjudged; the others are saved with their
+    // words, in list order.
     userInfo.savedWords.clear();
-    PauseData record;
-    record.combo = static_cast<std::int32_t>(userInfo.combo);
-    record.progress = progressBar ? progressBar->getPercentage() : 0.f;
-    record.score = userInfo.score;
-    record.health = userInfo.health;
-    record.sequence = 1;
-    record.levelIndex = levelIndex;
-    record.ruleId = levelIndex + 10;
-    record.itemCount = 0;
-    // 3. Words in flight are dropped unjudged.
     for (std::size_t i = 0; i < fallingItems.size();) {
         if (fallingItems[i]->flicked) {
             engine::RefPtr<QDungDung> item = fallingItems[i];
@@ -945,22 +838,13 @@ void GameFighting::pauseSaveData() {
             ++i;
         }
     }
-    // 4.
-    for (const engine::RefPtr<QDungDung>& item : fallingItems) {
-        if (record.itemCount >= PauseData::kMaxItems) break;
-        userInfo.savedWords.push_back(item->wordInfo);
-        PauseItemData& saved = record.items[record.itemCount];
-        saved.x = item->getPositionX();
-        saved.y = item->getPositionY();
-        saved.itemNumber = item->itemNumber;
-        saved.flicked = item->flicked ? 1 : 0;
-        saved.landed = item->landed ? 1 : 0;
-        record.itemCount += 1;
-    }
-    // 5.
+    const PauseData record =
+        RoundSnapshot::record(levelIndex, progressBar ? progressBar->getPercentage() : 0.f,
+                              fallingItems, userInfo.savedWords);
+    // The paused round takes no touch until a window resumes it.
     if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
     setTouchEnabled(false);
-    // 6.
+    // Into the profile, and on to the save file at once.
     if (Player* player = Player::getSingletonPtr()) {
         player->newGame(record);
         player->saveData();
@@ -968,22 +852,14 @@ void GameFighting::pauseSaveData() {
 }
 
 bool GameFighting::parsePauseData() {
+    // The snapshot is taken out of the profile whether or not it resumes.
     Player* player = Player::getSingletonPtr();
     if (player == nullptr) return false;
     PauseData record;
     const bool read = player->getGameData(record);
     player->releaseGame();
-    if (!read) return false;
-    if (record.itemCount < 0 || record.itemCount > PauseData::kMaxItems ||
-        userInfo.savedWords.size() < static_cast<std::size_t>(record.itemCount) ||
-        record.levelIndex < 0 || record.levelIndex > Seasons::kLastLevel) {
-        engine::log(
-            "the paused round cannot be resumed (level %d, %d items, %zu words): it starts "
-            "afresh",
-            record.levelIndex, record.itemCount, userInfo.savedWords.size());
-        return false;
-    }
-    // 1 to 5.
+    if (!read || !RoundSnapshot::resumable(record, userInfo.savedWords.size())) return false;
+    // The round's records as they were at the pause.
     pData = record;
     aliveFlag = true;
     spawnedAgain = false;
@@ -995,27 +871,18 @@ bool GameFighting::parsePauseData() {
     userInfo.ruleId = record.ruleId;
     m_Ready = false;
     if (progressBar) progressBar->setPercentage(record.progress);
-    // 6.
+    // A new greeting; the saved words fall again when it ends.
     startGreeting();
-    // 7.
+    // The items of the screen give way to the saved ones, under the keyword
+    // of the saved level.
     for (const engine::RefPtr<QDungDung>& item : fallingItems) dropItem(item.get());
     fallingItems.clear();
-    // 8.
     loadLevel();
-    // 9.
     for (int i = 0; i < record.itemCount; ++i) {
-        engine::RefPtr<QDungDung> item = QDungDung::qDungDungInitPoint(0, engine::Point());
+        engine::RefPtr<QDungDung> item = RoundSnapshot::restoreItem(
+            record.items[i], userInfo.savedWords[static_cast<std::size_t>(i)]);
         if (!item) continue;
-        const PauseItemData& saved = record.items[i];
-        item->itemNumber = saved.itemNumber;
-        item->landed = saved.landed != 0;
-        item->flicked = saved.flicked != 0;
-        item->setPosition(saved.x, saved.y);
-        // A word that had just hit the figure was already hidden: it goes on
-        // the first frame instead of standing on the figure for good.
-        if (item->landed) item->setVisible(false);
         fallingItems.push_back(item);
-        item->wordInfo = userInfo.savedWords[static_cast<std::size_t>(i)];
         attachWordLabel(item.get());
         addChild(item, 2);
     }

@@ -177,9 +177,6 @@ class GameFighting : public engine::Layer, public RoundFlags {
 
   private:
     static bool soundOn();
-    // Adds a picture of the screen at its place; answers it.
-    engine::Sprite* place(const engine::RefPtr<engine::Sprite>& sprite, const engine::Point& at,
-                          int z, bool visible = true);
     void startGreeting();
     // ruleRow, the keyword and the words of the level the round draws from.
     void loadLevel();
@@ -191,6 +188,12 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // the fade's last frames, when the class-wide flags already belong to the
     // round that follows; it then acts on none of them.
     bool isCurrentRound() const;
+    // The frame step's answers to the windows, run also while paused: the
+    // guide when due, the resume when a window closed, the pass-card count,
+    // and the success window once the level-passed picture has faded.
+    void answerWindows();
+    // Hidden items leave the layer and the list.
+    void retireHiddenItems();
     void dropItem(QDungDung* item);
     void hitFigure(QDungDung* item);
     ModleFindWordInfo drawWord();

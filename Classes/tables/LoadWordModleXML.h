@@ -9,6 +9,7 @@
 #include "tables/ModleFindWord.h"
 #include "tables/ModleFindWordInfo.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class LoadWordModleXML : public Singleton<LoadWordModleXML> {
     std::vector<ModleFindWordInfo> getLevelWords1(int levelIndex) const;
     std::vector<ModleFindWord> getbWordModleVec() const { return levels_; }
     std::vector<ModleFindWord> getbWordModleVec1() const { return levels1_; }
+    // The number of word levels of each set, without copying the list.
+    std::size_t levelCount() const { return levels_.size(); }
+    std::size_t levelCount1() const { return levels1_.size(); }
 
   private:
     void readLevels(const char* file, std::vector<ModleFindWord>& into);

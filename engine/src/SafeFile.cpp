@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -45,6 +46,25 @@ bool writeAll(int fd, const unsigned char* data, std::size_t length) {
 bool fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
+}
+
+// Renames `from` to `to` only when nothing is at `to`; a taken name fails
+// with EEXIST.
+bool moveUnlessTaken(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A filesystem (or kernel) that cannot refuse in the rename: a hard link
+    // refuses a taken name as well, and the old name goes once the new one
+    // holds the file.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        const int unlinkErrno = errno;
+        ::unlink(to.c_str());
+        errno = unlinkErrno;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,24 +113,22 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size, st
 std::string keepFileAside(const std::string& path, std::string* error) {
     const std::string base =
         path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    // The first free name; a taken one is another file kept aside, never
-    // renamed over.
+    // The first free name. The move itself refuses a taken one, so a file
+    // kept aside before, or made at that name a moment ago, is never renamed
+    // over.
     std::string aside = base;
-    struct stat st;
-    int n = 0;
-    while (::lstat(aside.c_str(), &st) == 0) {
-        if (++n > kMaxAsideNumber) {
-            errno = EEXIST;
+    for (int n = 1;; ++n) {
+        if (moveUnlessTaken(path, aside)) return aside;
+        if (errno != EEXIST) {
+            fail(error, "cannot rename " + path);
+            return std::string();
+        }
+        if (n > kMaxAsideNumber) {
             fail(error, "no free name up to " + aside);
             return std::string();
         }
         aside = base + "-" + std::to_string(n);
     }
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        fail(error, "cannot rename " + path);
-        return std::string();
-    }
-    return aside;
 }
 
 void reportSaveFailure(const std::string& what, const std::string& path, const std::string& error) {

@@ -1,5 +1,6 @@
-// The audio facade against SDL's dummy audio driver: what it reports to its
-// observer, and that the bytes, not the file name, decide the format.
+// The audio facade against SDL's dummy audio driver (its disk driver for a
+// device that does not open): what it reports to its observer, and that the
+// bytes, not the file name, decide the format.
 
 #include "engine/AudioEngine.h"
 
@@ -62,6 +63,7 @@ class AudioEngineTest : public enginetest::EngineTest {
     }
     void TearDown() override {
         audio().end();
+        unsetenv("SDL_DISKAUDIOFILE");
         audio().setObserver({});
         EngineTest::TearDown();
     }
@@ -152,41 +154,67 @@ TEST_F(AudioEngineTest, BrokenMusicStopsThePreviousOneAndEndReopens) {
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
 }
 
-// With no audio driver the first request says once that the game runs silent;
-// later requests do not try the device again (each try costs time and the
-// sound library's lines) until a new device is reported, or, since SDL's
-// audio could not start and so cannot report one, a few seconds have passed.
+// The two ways the device fails: SDL's audio cannot start (no such driver),
+// or it starts and the device does not open (the disk driver, whose file
+// cannot be made: the common case of a sound card that is not there). The
+// first request says once that the game runs silent; later requests do not
+// try the device again (each try costs time and the sound library's lines),
+// even once it would open, until a new device is reported. Only SDL's audio
+// that could not start, and so cannot report one, is tried again after a few
+// seconds as well.
 TEST_F(AudioEngineTest, WithoutADeviceTheGameRunsSilentAndTriesAgainOnlyWhenDue) {
+    const std::string noFile = (tempDir() / "no-such-folder" / "sound.raw").string();
+    const std::string file = (tempDir() / "sound.raw").string();
+    const struct {
+        const char* name;
+        const char* driver;
+        bool timedRetry;
+    } failures[] = {
+        {"SDL's audio cannot start", "no-such-driver", true},
+        {"the device does not open", "disk", false},
+    };
     enum class Then { DeviceAdded, SecondsPass };
-    for (const Then then : {Then::DeviceAdded, Then::SecondsPass}) {
-        SCOPED_TRACE(then == Then::DeviceAdded ? "a device comes" : "seconds pass");
-        audio().end();
-        events.clear();
-        logLines.clear();
-        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        audio().playEffect("btn.WAV");
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_FALSE(events.back().ok);
-        // A working driver from now on: only a new try would find it.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        for (int i = 0; i < 20; ++i) {
+    for (const auto& failure : failures) {
+        for (const Then then : {Then::DeviceAdded, Then::SecondsPass}) {
+            SCOPED_TRACE(std::string(failure.name) +
+                         (then == Then::DeviceAdded ? ", a device comes" : ", seconds pass"));
+            audio().end();
+            events.clear();
+            logLines.clear();
+            setenv("SDL_AUDIODRIVER", failure.driver, 1);
+            setenv("SDL_DISKAUDIOFILE", noFile.c_str(), 1);
             audio().playEffect("btn.WAV");
-            audio().playBackgroundMusic("game_1.mp3", false);
-            engine::Clock::getInstance().advance(0.2);  // 4 s in all
-        }
-        for (const AudioEvent& e : events) EXPECT_FALSE(e.ok);
-        int said = 0;
-        for (const std::string& line : logLines)
-            if (line.find("the game runs silent") != std::string::npos) ++said;
-        EXPECT_EQ(said, 1);
-        EXPECT_EQ(logLines.size(), 1u);
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_FALSE(events.back().ok);
+            // The device would open from now on: only a new try would find it.
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+            for (int i = 0; i < 20; ++i) {
+                audio().playEffect("btn.WAV");
+                audio().playBackgroundMusic("game_1.mp3", false);
+                engine::Clock::getInstance().advance(0.2);  // 4 s in all
+            }
+            for (const AudioEvent& e : events) EXPECT_FALSE(e.ok);
+            EXPECT_EQ(logCount("the game runs silent"), 1);
+            EXPECT_EQ(logLines.size(), 1u);
 
-        if (then == Then::DeviceAdded)
-            audio().deviceAdded();
-        else
+            if (then == Then::DeviceAdded) {
+                audio().deviceAdded();
+                audio().playEffect("btn.WAV");
+                EXPECT_TRUE(events.back().ok);
+                continue;
+            }
             engine::Clock::getInstance().advance(1.0);
-        audio().playEffect("btn.WAV");
-        EXPECT_TRUE(events.back().ok);
+            audio().playEffect("btn.WAV");
+            EXPECT_EQ(events.back().ok, failure.timedRetry);
+            if (failure.timedRetry) continue;
+            engine::Clock::getInstance().advance(60.0);
+            audio().playEffect("btn.WAV");
+            EXPECT_FALSE(events.back().ok) << "SDL's audio is up: it reports a device that comes";
+            audio().deviceAdded();
+            audio().playEffect("btn.WAV");
+            EXPECT_TRUE(events.back().ok);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Gamepad.h"
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -586,6 +588,60 @@ TEST_F(WindowTest, LostRenderDeviceRebuildsTheTexturesAndTellsTheGame) {
     EXPECT_EQ(toldBeforeReset, 0);
     EXPECT_EQ(told, 2);
     EXPECT_EQ(logCount("cannot"), 0) << "the picture was read again and uploaded";
+}
+
+// SDL reports a new output device through the window's event loop: after a
+// failed open the next sound request tries the device again; a new recording
+// device does not count. Both ways the device fails: SDL's audio cannot start
+// (no such driver), or it starts and the device does not open (the disk
+// driver's file cannot be made; that driver reports its own devices as it
+// starts, which costs one more try, failed as well).
+TEST_F(WindowTest, AnOutputDeviceReportedToTheLoopIsTriedAgain) {
+    searchResourcesInTempDir();
+    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "data" / "tone.ogg",
+                               tempDir() / "tone.ogg");
+    const std::string noFile = (tempDir() / "no-such-folder" / "sound.raw").string();
+    const std::string file = (tempDir() / "sound.raw").string();
+    const auto deviceAdded = [](bool capture) {
+        SDL_Event e{};
+        e.type = SDL_AUDIODEVICEADDED;
+        e.adevice.iscapture = capture ? 1 : 0;
+        sdlevent::push(e);
+    };
+    const struct {
+        const char* name;
+        const char* driver;
+    } failures[] = {
+        {"SDL's audio cannot start", "no-such-driver"},
+        {"the device does not open", "disk"},
+    };
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        audio.end();
+        logLines.clear();
+        setenv("SDL_AUDIODRIVER", failure.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", noFile.c_str(), 1);
+        std::string played;  // a sound request each frame: '+' heard, '-' silent
+        enginetest::TestApp app;
+        const auto onFrame = [&](int frame, SDL_Window*) {
+            audio.playEffect("tone.ogg");
+            played += audio.recentEvents().back().ok ? '+' : '-';
+            if (frame == 3) {  // the device would open from now on
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+                deviceAdded(true);
+            }
+            if (frame == 10) deviceAdded(false);
+        };
+        EXPECT_EQ(runRecordedWindow(app, InputRecorder::make(), 320, 568, 14, onFrame), 14);
+        audio.end();
+        EXPECT_EQ(played.substr(0, 10), "----------") << played;
+        EXPECT_EQ(played.size() == 14 ? played.back() : '?', '+') << played;
+        EXPECT_EQ(logCount("the game runs silent"), 1);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size,
 void removeLeftoverTemp(const std::string& path);
 
 // Renames an unreadable file to "<path>.bad-<time>" (with the first free
-// "-N" when taken; a file already kept aside is never renamed over) so the
-// next save cannot overwrite it. The new name, or empty when the rename failed
+// "-N" when taken) so the next save cannot overwrite it. The move itself
+// refuses a taken name, so no other file, not even one made while the name is
+// sought, is ever renamed over. The new name, or empty when the rename failed
 // (`error` says why).
 std::string keepFileAside(const std::string& path, std::string* error = nullptr);
 

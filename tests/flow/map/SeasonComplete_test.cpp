@@ -65,10 +65,9 @@ TEST_P(SeasonComplete, TheFortiethLevelCompletesTheSeason) {
     } else {
         startLevel(c.playLevel, c.playSeason);
         waitForGreeting();
-        round()->sortedCount = 19;
-        round()->progressBar->setPercentage(95);
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
+        ASSERT_TRUE(query().levelPassed());
         const char* key = c.playSeason == 2 ? "WordModleMaxLv1" : "WordModleMaxLv";
         EXPECT_EQ(setting(key), c.stored);
 

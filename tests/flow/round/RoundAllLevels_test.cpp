@@ -15,10 +15,10 @@ TEST_P(RoundAllLevels, EveryLevelOfTheSeasonIsPassedBySortingItsWordsCorrectly) 
     for (int level = 0; level < 40; ++level) {
         SCOPED_TRACE("season " + std::to_string(season) + ", level index " + std::to_string(level));
         startLevel(level, season);
-        ASSERT_FALSE(round()->ruleLabel->getString().empty());
+        ASSERT_FALSE(query().keyword().empty());
         waitForGreeting();
         int framesRun = 0;
-        while (!round()->levelPassed && framesRun < 3000) {
+        while (!query().levelPassed() && framesRun < 3000) {
             if (QDungDung* word = lowestWord()) {
                 swipe(word, correctSide(word));
                 ASSERT_TRUE(word->flicked);
@@ -26,7 +26,7 @@ TEST_P(RoundAllLevels, EveryLevelOfTheSeasonIsPassedBySortingItsWordsCorrectly) 
             frames(1);
             ++framesRun;
         }
-        ASSERT_TRUE(round()->levelPassed) << round()->sortedCount << " sorts counted";
+        ASSERT_TRUE(query().levelPassed()) << query().sortedCount() << " sorts counted";
         EXPECT_EQ(userInfo.health, 3) << "a word was judged wrong or reached the figure";
         EXPECT_EQ(setting(key), level + 1);
     }

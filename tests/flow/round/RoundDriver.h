@@ -11,6 +11,7 @@
 #include "profile/Player.h"
 #include "round/GameFighting.h"
 #include "round/QDungDung.h"
+#include "round/RoundQuery.h"
 #include "round/TouchPoint.h"
 #include "shared/ShitVector.h"
 #include "shared/UserInfo.h"
@@ -76,6 +77,13 @@ class RoundTest : public FlowTest {
     }
 
     GameFighting* round() const { return screen<GameFighting>(); }
+    // What the round counts and shows, read-only.
+    RoundQuery query() const { return RoundQuery(*round()); }
+    // Brings the level to its last correct sort: the nineteen before it counted.
+    void nineteenSorted() {
+        round()->sortedCount = 19;
+        round()->progressBar->setPercentage(95);
+    }
     Player& player() const { return *Player::getSingletonPtr(); }
 
     // Frames until the "Ready Go!" greeting has ended (it lasts 3 s).
@@ -87,7 +95,7 @@ class RoundTest : public FlowTest {
     // The lowest word a finger can still sort: shown, not flying, not landed.
     QDungDung* lowestWord() const {
         QDungDung* lowest = nullptr;
-        for (const auto& item : round()->fallingItems) {
+        for (const auto& item : query().fallingItems()) {
             if (!item->isVisible() || item->flicked || item->landed) continue;
             if (lowest == nullptr || item->getPositionY() < lowest->getPositionY())
                 lowest = item.get();
@@ -126,7 +134,7 @@ class RoundTest : public FlowTest {
         if (word != nullptr) swipe(word, correctSide(word));
         return word;
     }
-    int itemCount() const { return static_cast<int>(round()->fallingItems.size()); }
+    int itemCount() const { return static_cast<int>(query().fallingItems().size()); }
 
     // The text on the item, as the player reads it.
     static std::string wordOf(const QDungDung* item) {
@@ -166,7 +174,7 @@ class RoundTest : public FlowTest {
     // Which warning lights are lit, left to right.
     std::array<bool, 3> lights() const {
         std::array<bool, 3> lit{};
-        for (std::size_t i = 0; i < 3; ++i) lit[i] = round()->healthLights[i]->isVisible();
+        for (std::size_t i = 0; i < 3; ++i) lit[i] = query().healthLight(i)->isVisible();
         return lit;
     }
 

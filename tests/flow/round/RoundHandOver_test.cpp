@@ -158,9 +158,9 @@ TEST_F(RoundHandOver, ARestartAtTheEndOfTheLevelPassedPictureShowsNoSuccessWindo
     auto passLevel = [this] {
         startLevel(5);
         waitForGreeting();
-        round()->sortedCount = 19;
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
+        ASSERT_TRUE(query().levelPassed());
     };
     passLevel();
     const int picture = framesUntil([this] { return childOfRound<SucessWin>() != nullptr; }, 400);
@@ -176,7 +176,7 @@ TEST_F(RoundHandOver, ARestartAtTheEndOfTheLevelPassedPictureShowsNoSuccessWindo
         throughTheFade([] {});
         frames(30);
         EXPECT_EQ(countOf<SucessWin>(), 0);
-        EXPECT_FALSE(round()->levelPassed);
+        EXPECT_FALSE(query().levelPassed());
         expectFreshFlags();
     }
 }

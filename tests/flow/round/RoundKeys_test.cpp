@@ -26,7 +26,7 @@ class RoundKeys : public flow::RoundTest {
     int pauseWindows() const { return shownOverRound<PauseInterface>(); }
     int flyingCount() const {
         int n = 0;
-        for (const auto& item : round()->fallingItems) n += item->flicked;
+        for (const auto& item : query().fallingItems()) n += item->flicked;
         return n;
     }
 };
@@ -106,10 +106,9 @@ TEST_F(RoundKeys, SortingKeysAreIgnoredWhenATouchWouldNotReachTheRound) {
         {"the success window", true, false,
          [this] {
              playUntilWords(2);
-             round()->sortedCount = 19;
-             round()->progressBar->setPercentage(95);
+             nineteenSorted();
              sortLowest(true);
-             ASSERT_TRUE(round()->levelPassed);
+             ASSERT_TRUE(query().levelPassed());
              for (int i = 0; i < 400 && childOfRound<SucessWin>() == nullptr; ++i) frames(1);
              ASSERT_NE(childOfRound<SucessWin>(), nullptr);
          }},
@@ -154,8 +153,8 @@ TEST_F(RoundKeys, TheLowestWaitingWordIsSentAndAFlyingOneIsSkipped) {
     startLevel(6);
     playUntilWords(2);
     // Held here: the round lets go of the words once they are judged.
-    const engine::RefPtr<QDungDung> lower = round()->fallingItems[0];
-    const engine::RefPtr<QDungDung> upper = round()->fallingItems[1];
+    const engine::RefPtr<QDungDung> lower = query().fallingItems()[0];
+    const engine::RefPtr<QDungDung> upper = query().fallingItems()[1];
     ASSERT_LT(lower->getPositionY(), upper->getPositionY());
     // Listed lower first here; the round must pick by height, not by order.
     std::swap(round()->fallingItems[0], round()->fallingItems[1]);
@@ -184,7 +183,7 @@ TEST_F(RoundKeys, PPressesThePauseButtonOnlyWhileTheButtonMenuIsEnabled) {
     EXPECT_TRUE(player().isHasGame());
     EXPECT_TRUE(GameFighting::m_controlBack);
     EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
 
     clearAudio();
     press(KeyCode::P);
@@ -197,7 +196,7 @@ TEST_F(RoundKeys, PPressesThePauseButtonOnlyWhileTheButtonMenuIsEnabled) {
     userInfo.health = 1;
     sortLowest(false);
     ASSERT_NE(childOfRound<ResurrectWin>(), nullptr);
-    ASSERT_FALSE(round()->buttonMenu->isEnabled());
+    ASSERT_FALSE(query().buttonsEnabled());
     press(KeyCode::P);
     frames(1);
     EXPECT_EQ(pauseWindows(), 0);

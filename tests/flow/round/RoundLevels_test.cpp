@@ -17,12 +17,6 @@ namespace {
 
 using RoundLevels = flow::RoundTest;
 
-// Brings the level to its last correct sort: the nineteen before it counted.
-void nineteenSorted(GameFighting* r) {
-    r->sortedCount = 19;
-    r->progressBar->setPercentage(95);
-}
-
 bool shows(const engine::Sprite* sprite, const char* frame) {
     return sprite != nullptr &&
            sprite->isFrameDisplayed(
@@ -33,21 +27,21 @@ TEST_F(RoundLevels, TwentyCorrectSortsPassTheLevelAndTheSuccessWindowFollows3sLa
     startLevel(2);
     waitForGreeting();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_FALSE(round()->levelPassed) << "passed after " << i << " sorts";
+        ASSERT_FALSE(query().levelPassed()) << "passed after " << i << " sorts";
         sortLowest(true);
     }
-    EXPECT_EQ(round()->sortedCount, 20);
+    EXPECT_EQ(query().sortedCount(), 20);
     EXPECT_EQ(userInfo.score, 20u * 60u);
-    ASSERT_TRUE(round()->levelPassed);
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 0.f);
+    ASSERT_TRUE(query().levelPassed());
+    EXPECT_FLOAT_EQ(query().progress(), 0.f);
     EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
     EXPECT_FALSE(round()->isTouchEnabled());
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
     EXPECT_TRUE(userInfo.shownWords.empty());
     EXPECT_EQ(setting("WordModleMaxLv"), 3);
-    ASSERT_NE(round()->passedPicture, nullptr);
-    EXPECT_EQ(round()->passedPicture->getLocalZOrder(), 1000);
-    EXPECT_TRUE(shows(round()->passedPicture, "win_1.png"));
+    ASSERT_NE(query().passedPicture(), nullptr);
+    EXPECT_EQ(query().passedPicture()->getLocalZOrder(), 1000);
+    EXPECT_TRUE(shows(query().passedPicture(), "win_1.png"));
 
     int waited = 0;
     while (childOfRound<SucessWin>() == nullptr && waited < 400) {
@@ -80,7 +74,7 @@ TEST_F(RoundLevels, AFrameThatLosesTheRoundPassesNoLevel) {
     };
     const Case cases[] = {
         {"a word reaches the figure",
-         [this](QDungDung* word) { word->setPosition(round()->manSprite->getPosition()); }},
+         [this](QDungDung* word) { word->setPosition(query().manSprite()->getPosition()); }},
         {"a wrong sort lands", [this](QDungDung* word) { landOn(word, other(correctSide(word))); }},
     };
     for (const Case& c : cases) {
@@ -88,16 +82,16 @@ TEST_F(RoundLevels, AFrameThatLosesTheRoundPassesNoLevel) {
         setSetting("WordModleMaxLv", 0);
         startLevel(5);
         playUntilWords(2);
-        QDungDung* twentieth = round()->fallingItems[0].get();
-        QDungDung* last = round()->fallingItems[1].get();
-        nineteenSorted(round());
+        QDungDung* twentieth = query().fallingItems()[0].get();
+        QDungDung* last = query().fallingItems()[1].get();
+        nineteenSorted();
         userInfo.health = 1;
 
         landOn(twentieth, correctSide(twentieth));
         frames(1);
-        ASSERT_EQ(round()->sortedCount, 20);
-        ASSERT_FLOAT_EQ(round()->progressBar->getPercentage(), 100.f);
-        ASSERT_FALSE(round()->levelPassed) << "counted at the frame's end";
+        ASSERT_EQ(query().sortedCount(), 20);
+        ASSERT_FLOAT_EQ(query().progress(), 100.f);
+        ASSERT_FALSE(query().levelPassed()) << "counted at the frame's end";
 
         c.lastLight(last);
         frames(1);
@@ -105,8 +99,8 @@ TEST_F(RoundLevels, AFrameThatLosesTheRoundPassesNoLevel) {
         EXPECT_FALSE(round()->getGameOverFlag());
         EXPECT_EQ(shownOverRound<ResurrectWin>(), 1);
         EXPECT_EQ(lights(), (std::array<bool, 3>{true, true, true})) << "the third light goes on";
-        EXPECT_FALSE(round()->levelPassed);
-        EXPECT_EQ(round()->passedPicture, nullptr);
+        EXPECT_FALSE(query().levelPassed());
+        EXPECT_EQ(query().passedPicture(), nullptr);
         EXPECT_EQ(setting("WordModleMaxLv"), 0) << "a lost level unlocked the next";
 
         frames(300);
@@ -135,9 +129,9 @@ TEST_F(RoundLevels, TheHighestLevelReachedOnlyGrows) {
         setSetting("WordModleMaxLv1", c.season == 2 ? c.stored : 4);
         startLevel(c.level, c.season);
         waitForGreeting();
-        nineteenSorted(round());
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
+        ASSERT_TRUE(query().levelPassed());
         EXPECT_EQ(setting(c.key), c.expected);
         // The other season's progress is left alone.
         EXPECT_EQ(setting(c.season == 1 ? "WordModleMaxLv1" : "WordModleMaxLv"), 4);
@@ -156,10 +150,10 @@ TEST_F(RoundLevels, TheLastLevelOfAGroupShowsTheTrophyPicture) {
         startLevel(c.level);
         EXPECT_EQ(GameFighting::JudgeBigLv(), std::string(c.picture) == "win_2.png");
         waitForGreeting();
-        nineteenSorted(round());
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
-        EXPECT_TRUE(shows(round()->passedPicture, c.picture));
+        ASSERT_TRUE(query().levelPassed());
+        EXPECT_TRUE(shows(query().passedPicture(), c.picture));
         EXPECT_EQ(childOfRound<FinalWin>(), nullptr);
     }
 }
@@ -169,13 +163,13 @@ TEST_F(RoundLevels, TheLastLevelOfASeasonShowsTheFinalWindowAtOnce) {
         SCOPED_TRACE("season " + std::to_string(season));
         startLevel(39, season);
         waitForGreeting();
-        nineteenSorted(round());
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
+        ASSERT_TRUE(query().levelPassed());
         FinalWin* final = childOfRound<FinalWin>();
         ASSERT_NE(final, nullptr);
         EXPECT_EQ(final->getLocalZOrder(), 100000);
-        EXPECT_EQ(round()->passedPicture, nullptr);
+        EXPECT_EQ(query().passedPicture(), nullptr);
         EXPECT_FALSE(round()->isTouchEnabled());
         // One past the last index: the season is complete.
         EXPECT_EQ(setting(season == 2 ? "WordModleMaxLv1" : "WordModleMaxLv"), 40);
@@ -188,12 +182,12 @@ TEST_F(RoundLevels, TheLastLevelOfASeasonShowsTheFinalWindowAtOnce) {
 TEST_F(RoundLevels, ASeasonOnePassIsKeptWithADamagedSeasonTwoTable) {
     damageTable("modle1.xml", 5);
     startLevel(10, 1);
-    EXPECT_EQ(round()->ruleLabel->getString(),
+    EXPECT_EQ(query().keyword(),
               LoadWordModleXML::getSingletonPtr()->getModleFindWord(10).ModleKeyWords);
     waitForGreeting();
-    nineteenSorted(round());
+    nineteenSorted();
     sortLowest(true);
-    ASSERT_TRUE(round()->levelPassed);
+    ASSERT_TRUE(query().levelPassed());
     EXPECT_EQ(setting("WordModleMaxLv"), 11);
 }
 

@@ -36,7 +36,7 @@ TEST_F(RoundLookTest, EveryJudgementShowsWhetherItWasRightAndAHitShowsItsPuff) {
     EXPECT_EQ(look()->puffs, 0);
 
     // The left lamp went on: it blinks by its opacity and is shown throughout.
-    engine::Sprite& left = *round()->healthLights[0];
+    const engine::Sprite& left = *query().healthLight(0);
     int dimmest = 255;
     for (int i = 0; i < 50; ++i) {
         frames(1);
@@ -59,7 +59,7 @@ TEST_F(RoundLookTest, EveryJudgementShowsWhetherItWasRightAndAHitShowsItsPuff) {
 
 TEST_F(RoundLookTest, TheKeywordGivesWayWhileAWordCrossesItAndReturnsAfter) {
     startLevel(4);
-    engine::LabelTTF* keyword = round()->ruleLabel;
+    const engine::LabelTTF* keyword = query().ruleLabel();
     waitForGreeting();
     EXPECT_EQ(keyword->getOpacity(), 255);
     QDungDung* word = waitForWord();
@@ -80,10 +80,10 @@ TEST_F(RoundLookTest, TheKeywordGivesWayWhileAWordCrossesItAndReturnsAfter) {
 TEST_F(RoundLookTest, ThePassCardIsSeenFlyingToTheWordItSorts) {
     startLevel(10);
     waitForGreeting();
-    for (int i = 0; i < 200 && !round()->spawnedAgain; ++i) frames(1);
-    ASSERT_TRUE(round()->spawnedAgain);
+    for (int i = 0; i < 200 && !query().spawnedAgain(); ++i) frames(1);
+    ASSERT_TRUE(query().spawnedAgain());
     tapNode(passCardButton());
-    EXPECT_TRUE(round()->fallingItems[0]->flicked);
+    EXPECT_TRUE(query().fallingItems()[0]->flicked);
     EXPECT_EQ(look()->cardsFlown, 1);
     frames(30);
     EXPECT_EQ(look()->rightMarks, 1);
@@ -138,11 +138,11 @@ TEST_F(RoundLookTest, TheCornerShowsTheSeasonAndTheLevelPlayed) {
     EXPECT_EQ(look()->seasonLabel->getString(), "Season 2");
     EXPECT_EQ(look()->levelLabel->getString(), "Level 6");
     waitForGreeting();
-    while (round()->sortedCount < 20 && !round()->levelPassed) sortLowest(true);
+    while (query().sortedCount() < 20 && !query().levelPassed()) sortLowest(true);
     frames(3);
-    ASSERT_TRUE(round()->levelPassed);
-    ASSERT_NE(round()->passedPicture, nullptr);
-    EXPECT_EQ(round()->levelIndex, 6);
+    ASSERT_TRUE(query().levelPassed());
+    ASSERT_NE(query().passedPicture(), nullptr);
+    EXPECT_EQ(query().levelIndex(), 6);
     EXPECT_EQ(look()->levelLabel->getString(), "Level 6");
     shot("round-level-passed-celebrates");
 }

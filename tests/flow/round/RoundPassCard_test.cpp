@@ -15,8 +15,8 @@ class RoundPassCard : public flow::RoundTest {
     // A level under way: the second word has appeared, the first is in reach.
     void twoWordsFalling() {
         waitForGreeting();
-        for (int i = 0; i < 200 && !round()->spawnedAgain; ++i) frames(1);
-        ASSERT_TRUE(round()->spawnedAgain);
+        for (int i = 0; i < 200 && !query().spawnedAgain(); ++i) frames(1);
+        ASSERT_TRUE(query().spawnedAgain());
     }
 };
 
@@ -29,9 +29,9 @@ TEST_F(RoundPassCard, ACardSortsTheLowestWordToItsSideOnce) {
     EXPECT_EQ(cards(), 3u) << "spent before a second word appeared";
     EXPECT_FALSE(userToolInfo->passCardOn);
 
-    for (int i = 0; i < 200 && !round()->spawnedAgain; ++i) frames(1);
+    for (int i = 0; i < 200 && !query().spawnedAgain(); ++i) frames(1);
     // Held: the word leaves the round once judged.
-    engine::RefPtr<QDungDung> first = round()->fallingItems[0];
+    engine::RefPtr<QDungDung> first = query().fallingItems()[0];
     const Side side = correctSide(first.get());
     tapNode(passCardButton());
     tapNode(passCardButton());  // within the same second: nothing more
@@ -58,8 +58,8 @@ TEST_F(RoundPassCard, ACardSortsTheLowestWordToItsSideOnce) {
 TEST_F(RoundPassCard, WithTheLowestWordInFlightTheAttemptIsSpent) {
     startLevel(10);
     twoWordsFalling();
-    QDungDung* first = round()->fallingItems[0].get();
-    QDungDung* second = round()->fallingItems[1].get();
+    QDungDung* first = query().fallingItems()[0].get();
+    QDungDung* second = query().fallingItems()[1].get();
     swipe(first, correctSide(first));
     tapNode(passCardButton());
     EXPECT_EQ(cards(), 2u);
@@ -73,31 +73,31 @@ TEST_F(RoundPassCard, WithoutCardsTheShopOpensOverThePausedRoundAndHandsBack) {
     twoWordsFalling();
     player().destroyProps(kPassCardId, cards());
     frames(1);
-    EXPECT_EQ(round()->passCardLabel->getString(), "0");
+    EXPECT_EQ(query().passCardLabel()->getString(), "0");
     tapNode(passCardButton());
     MallScene* shop = childOfRound<MallScene>();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 100000);
     EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
     EXPECT_FALSE(round()->isTouchEnabled());
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
     EXPECT_TRUE(player().isHasGame()) << "the pause behind the shop writes the snapshot";
-    const float y = round()->fallingItems[0]->getPositionY();
+    const float y = query().fallingItems()[0]->getPositionY();
     frames(30);
-    EXPECT_FLOAT_EQ(round()->fallingItems[0]->getPositionY(), y);
+    EXPECT_FLOAT_EQ(query().fallingItems()[0]->getPositionY(), y);
 
     // The 5-card pack, then close.
     player().addProps(kPassCardId, 5);
     player().saveData();
     frames(1);
-    EXPECT_EQ(round()->passCardLabel->getString(), "5")
+    EXPECT_EQ(query().passCardLabel()->getString(), "5")
         << "the count follows the profile while paused";
     closeWindow(shop);
     frames(1);
     EXPECT_EQ(round()->isGameState(), GAME_RUN);
     EXPECT_TRUE(round()->isTouchEnabled());
-    EXPECT_TRUE(round()->buttonMenu->isEnabled());
-    EXPECT_LT(round()->fallingItems[0]->getPositionY(), y);
+    EXPECT_TRUE(query().buttonsEnabled());
+    EXPECT_LT(query().fallingItems()[0]->getPositionY(), y);
     // From now on the button spends a card and opens no shop.
     frames(60);
     tapNode(passCardButton());

@@ -45,7 +45,7 @@ TEST_F(RoundPauseTest, PausingWithAWordInFlightSavesTheOthersAndDropsItUnjudged)
     const std::uint64_t score = userInfo.score;
     std::vector<std::string> kept;
     std::vector<engine::Point> at;
-    for (const auto& item : round()->fallingItems) {
+    for (const auto& item : query().fallingItems()) {
         if (item->flicked) continue;
         kept.push_back(wordOf(item.get()));
         at.push_back(item->getPosition());
@@ -59,7 +59,7 @@ TEST_F(RoundPauseTest, PausingWithAWordInFlightSavesTheOthersAndDropsItUnjudged)
     EXPECT_TRUE(GameFighting::m_controlBack);
     EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
     EXPECT_FALSE(round()->isTouchEnabled());
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
 
     ASSERT_TRUE(player().isHasGame());
     const std::string bytes = player().info().game();
@@ -108,7 +108,7 @@ TEST_F(RoundPauseTest, PauseButtonOpensThePauseWindowWithItsSound) {
     playOn();
     frames(1);
     EXPECT_EQ(round()->isGameState(), GAME_RUN);
-    EXPECT_TRUE(round()->buttonMenu->isEnabled());
+    EXPECT_TRUE(query().buttonsEnabled());
     tapNode(pauseButton());
     int shown = 0, all = 0;
     for (const auto& child : round()->getChildren()) {
@@ -129,7 +129,7 @@ TEST_F(RoundPauseTest, ResumingRestoresProgressScoreComboHealthAndTheWords) {
     sortLowest(true);
     sortLowest(true);
     playUntilWords(2);
-    const float progress = round()->progressBar->getPercentage();
+    const float progress = query().progress();
     const std::uint64_t score = userInfo.score;
     const std::uint32_t combo = userInfo.combo;
     const int health = userInfo.health;
@@ -139,7 +139,7 @@ TEST_F(RoundPauseTest, ResumingRestoresProgressScoreComboHealthAndTheWords) {
     pause();
     std::vector<std::string> words;
     std::vector<engine::Point> at;
-    for (const auto& item : round()->fallingItems) {
+    for (const auto& item : query().fallingItems()) {
         words.push_back(wordOf(item.get()));
         at.push_back(item->getPosition());
     }
@@ -149,25 +149,25 @@ TEST_F(RoundPauseTest, ResumingRestoresProgressScoreComboHealthAndTheWords) {
     shitVector.startKind = 1;
     newRound();
     EXPECT_FALSE(player().isHasGame());
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), progress);
+    EXPECT_FLOAT_EQ(query().progress(), progress);
     EXPECT_EQ(userInfo.score, score);
     EXPECT_EQ(userInfo.combo, combo);
     EXPECT_EQ(userInfo.health, health);
     EXPECT_EQ(lights(), (std::array<bool, 3>{true, false, false}));
-    EXPECT_EQ(round()->levelIndex, 25);
+    EXPECT_EQ(query().levelIndex(), 25);
     EXPECT_EQ(userInfo.ruleId, 35);
-    EXPECT_EQ(round()->ruleLabel->getString(), levelKeyword(1, 25));
+    EXPECT_EQ(query().keyword(), levelKeyword(1, 25));
     EXPECT_EQ(userInfo.shownWords.size(), shownWords);
     ASSERT_EQ(static_cast<std::size_t>(itemCount()), words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        EXPECT_EQ(wordOf(round()->fallingItems[i].get()), words[i]);
+        EXPECT_EQ(wordOf(query().fallingItems()[i].get()), words[i]);
         // They wait for the new greeting before they fall on.
-        EXPECT_EQ(round()->fallingItems[i]->getPosition(), at[i]);
+        EXPECT_EQ(query().fallingItems()[i]->getPosition(), at[i]);
     }
     EXPECT_TRUE(game().showsText("Ready Go!"));
     waitForGreeting();
     frames(2);
-    EXPECT_LT(round()->fallingItems[0]->getPositionY(), at[0].y);
+    EXPECT_LT(query().fallingItems()[0]->getPositionY(), at[0].y);
     // The resumed words are played like any other.
     sortLowest(true);
     EXPECT_EQ(userInfo.combo, combo + 1);
@@ -186,10 +186,10 @@ TEST_F(RoundPauseTest, PauseAgainResumesThenRestartsTheLevelFresh) {
     EXPECT_EQ(userInfo.combo, 0u);
     EXPECT_EQ(userInfo.health, 3);
     EXPECT_EQ(itemCount(), 0);
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 0.f);
+    EXPECT_FLOAT_EQ(query().progress(), 0.f);
     EXPECT_TRUE(userInfo.shownWords.empty());
-    EXPECT_EQ(round()->levelIndex, 14);
-    EXPECT_EQ(round()->ruleLabel->getString(), levelKeyword(1, 14));
+    EXPECT_EQ(query().levelIndex(), 14);
+    EXPECT_EQ(query().keyword(), levelKeyword(1, 14));
     frames(120);
     EXPECT_EQ(itemCount(), 0) << "a word fell before the new greeting ended";
     waitForGreeting();
@@ -338,9 +338,9 @@ TEST_F(RoundPauseTest, ClosingTheShopUnderThePauseWindowLeavesTheRoundPaused) {
 TEST_F(RoundPauseTest, PlayOnDuringTheLevelPassedPictureDoesNotRunThePassedRound) {
     startLevel(5);
     waitForGreeting();
-    round()->sortedCount = 19;
+    nineteenSorted();
     sortLowest(true);
-    ASSERT_TRUE(round()->levelPassed);
+    ASSERT_TRUE(query().levelPassed());
     pause();
     playOn();
     frames(1);

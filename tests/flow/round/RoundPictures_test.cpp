@@ -29,10 +29,10 @@ TEST_F(RoundPictures, EveryWordLabelFitsInsideItsBox) {
     startLevel(0);  // the round loads the atlas that holds the box
     const LoadWordModleXML& tables = *LoadWordModleXML::getSingletonPtr();
     std::vector<std::string> words;
-    for (std::size_t level = 0; level < tables.getbWordModleVec().size(); ++level)
+    for (std::size_t level = 0; level < tables.levelCount(); ++level)
         for (const ModleFindWordInfo& w : tables.getLevelWords(static_cast<int>(level)))
             words.push_back(w.details);
-    for (std::size_t level = 0; level < tables.getbWordModleVec1().size(); ++level)
+    for (std::size_t level = 0; level < tables.levelCount1(); ++level)
         for (const ModleFindWordInfo& w : tables.getLevelWords1(static_cast<int>(level)))
             words.push_back(w.details);
     std::sort(words.begin(), words.end());
@@ -108,9 +108,9 @@ TEST_F(RoundPictures, TheItemShowsNothingAndTheWidestTilePassesTheSideHints) {
             }
         }
     };
-    for (std::size_t level = 0; level < tables.getbWordModleVec().size(); ++level)
+    for (std::size_t level = 0; level < tables.levelCount(); ++level)
         consider(tables.getLevelWords(static_cast<int>(level)));
-    for (std::size_t level = 0; level < tables.getbWordModleVec1().size(); ++level)
+    for (std::size_t level = 0; level < tables.levelCount1(); ++level)
         consider(tables.getLevelWords1(static_cast<int>(level)));
     ASSERT_FALSE(widest.empty());
 

@@ -24,7 +24,7 @@ void clearAudio() {
 // the determinism test's golden dumps, tests/flow/soak/Determinism.golden.)
 TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
     startLevel(2);
-    GameFighting* r = round();
+    const RoundQuery r = query();
     const engine::Rect screenRect(0, 0, 640, 1136);
     auto box = [](const engine::Node* n) {
         const engine::Size s = n->getContentSize();
@@ -41,64 +41,63 @@ TEST_F(RoundPlay, ScreenStandsAtItsPlaces) {
         const char* what;
         const engine::Node* node;
     } parts[] = {
-        {"background", r->backgroundSprite},
-        {"left glow", r->leftGlow},
-        {"right glow", r->rightGlow},
-        {"figure", r->manSprite},
-        {"keyword", r->ruleLabel},
+        {"background", r.backgroundSprite()},
+        {"left glow", r.leftGlow()},
+        {"right glow", r.rightGlow()},
+        {"figure", r.manSprite()},
+        {"keyword", r.ruleLabel()},
         {"pause button", pauseButton()},
         {"pass-card button", passCardButton()},
-        {"light 1", r->healthLights[0].get()},
-        {"light 2", r->healthLights[1].get()},
-        {"light 3", r->healthLights[2].get()},
-        {"progress bar", r->progressBar.get()},
-        {"combo picture", r->comboPicture},
-        {"pass-card count", r->passCardLabel},
+        {"light 1", r.healthLight(0)},
+        {"light 2", r.healthLight(1)},
+        {"light 3", r.healthLight(2)},
+        {"progress bar", r.progressBar()},
+        {"combo picture", r.comboPicture()},
+        {"pass-card count", r.passCardLabel()},
     };
     for (const auto& p : parts) {
         SCOPED_TRACE(p.what);
         ASSERT_NE(p.node, nullptr);
         EXPECT_TRUE(screenRect.containsPoint(centre(p.node))) << "on the screen";
     }
-    EXPECT_FLOAT_EQ(box(r->backgroundSprite).size.width, 640.f) << "the background fills it";
-    EXPECT_FLOAT_EQ(box(r->backgroundSprite).size.height, 1136.f) << "the background fills it";
+    EXPECT_FLOAT_EQ(box(r.backgroundSprite()).size.width, 640.f) << "the background fills it";
+    EXPECT_FLOAT_EQ(box(r.backgroundSprite()).size.height, 1136.f) << "the background fills it";
     // Each glow lights the half a swipe sends a word to.
-    EXPECT_LT(centre(r->leftGlow).x, 320.f);
-    EXPECT_GT(centre(r->rightGlow).x, 320.f);
+    EXPECT_LT(centre(r.leftGlow()).x, 320.f);
+    EXPECT_GT(centre(r.rightGlow()).x, 320.f);
     // The lights in a row along the top, left to right, apart; the pause button
     // in the top right corner, where the end of a touch never flicks a word.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_GT(centre(r->healthLights[i].get()).y, 1000.f) << "light " << i + 1;
+        EXPECT_GT(centre(r.healthLight(i)).y, 1000.f) << "light " << i + 1;
         if (i > 0) {
-            EXPECT_FALSE(
-                box(r->healthLights[i - 1].get()).intersectsRect(box(r->healthLights[i].get())))
+            EXPECT_FALSE(box(r.healthLight(i - 1)).intersectsRect(box(r.healthLight(i))))
                 << "lights " << i << " and " << i + 1;
         }
     }
-    EXPECT_LT(centre(r->healthLights[0].get()).x, centre(r->healthLights[1].get()).x);
-    EXPECT_LT(centre(r->healthLights[1].get()).x, centre(r->healthLights[2].get()).x);
+    EXPECT_LT(centre(r.healthLight(0)).x, centre(r.healthLight(1)).x);
+    EXPECT_LT(centre(r.healthLight(1)).x, centre(r.healthLight(2)).x);
     EXPECT_TRUE(engine::Rect(540, 1036, 100, 100).containsPoint(centre(pauseButton())));
     EXPECT_LT(centre(passCardButton()).y, 200.f) << "the pass-card button at the bottom";
-    EXPECT_EQ(r->buttonMenu->getTag(), GameFighting::kButtonMenuTag);
-    EXPECT_EQ(r->passCardLabel->getParent(), r->backgroundSprite);
-    EXPECT_EQ(r->passCardLabel->getString(), "3");  // a new player's stock
-    for (const engine::Node* hidden : {static_cast<const engine::Node*>(r->leftGlow),
-                                       static_cast<const engine::Node*>(r->rightGlow),
-                                       static_cast<const engine::Node*>(r->comboPicture)})
+    EXPECT_EQ(r.buttonMenu()->getTag(), GameFighting::kButtonMenuTag);
+    EXPECT_EQ(r.passCardLabel()->getParent(), r.backgroundSprite());
+    EXPECT_EQ(r.passCardLabel()->getString(), "3");  // a new player's stock
+    for (const engine::Node* hidden : {static_cast<const engine::Node*>(r.leftGlow()),
+                                       static_cast<const engine::Node*>(r.rightGlow()),
+                                       static_cast<const engine::Node*>(r.comboPicture())})
         EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(lights(), (std::array<bool, 3>{false, false, false}));
-    EXPECT_FLOAT_EQ(r->progressBar->getPercentage(), 0.f);
+    EXPECT_FLOAT_EQ(r.progress(), 0.f);
     EXPECT_EQ(userInfo.screenState, 1);
-    EXPECT_EQ(r->isGameState(), GAME_RUN);
+    EXPECT_EQ(round()->isGameState(), GAME_RUN);
     // Drawn from the background up: the figure, the words in front of it, the
     // bar, and the keyword over the words.
     waitForGreeting();
     const QDungDung* word = waitForWord();
     ASSERT_NE(word, nullptr);
-    EXPECT_LE(r->backgroundSprite->getLocalZOrder(), r->manSprite->getLocalZOrder());
-    EXPECT_LT(r->manSprite->getLocalZOrder(), word->getLocalZOrder());
-    EXPECT_LT(word->getLocalZOrder(), r->progressBar->getLocalZOrder());
-    EXPECT_LT(r->progressBar->getLocalZOrder(), r->ruleLabel->getLocalZOrder());
+    EXPECT_LE(r.backgroundSprite()->getLocalZOrder(), r.manSprite()->getLocalZOrder());
+    EXPECT_LT(r.manSprite()->getLocalZOrder(), word->getLocalZOrder());
+    EXPECT_LT(word->getLocalZOrder(), r.progressBar()->getLocalZOrder());
+    EXPECT_LT(r.progressBar()->getLocalZOrder(), r.ruleLabel()->getLocalZOrder());
 }
 
 TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
@@ -113,7 +112,7 @@ TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
     }
     ASSERT_NE(round(), previous);
     framesRun = 1;  // the frame that swapped the scenes ran the round's first step
-    EXPECT_EQ(round()->ruleLabel->getString(), "Fruit");
+    EXPECT_EQ(query().keyword(), "Fruit");
     EXPECT_EQ(userInfo.ruleId, 10);
     while (!GameFighting::m_Ready && framesRun < 240) {
         EXPECT_EQ(itemCount(), 0) << "a word fell during the greeting";
@@ -126,7 +125,7 @@ TEST_F(RoundPlay, NoWordFallsDuringTheGreetingAndTheFirstComesRightAfter) {
     EXPECT_FALSE(game().showsText("Ready Go!"));
     // The greeting ends in the frame's actions; the frame step that follows spawns.
     ASSERT_EQ(itemCount(), 1);
-    const QDungDung* first = round()->fallingItems[0].get();
+    const QDungDung* first = query().fallingItems()[0].get();
     EXPECT_FLOAT_EQ(first->getPositionX(), 320.f);
     EXPECT_FLOAT_EQ(first->getPositionY(), 1076.f - 1.5f);  // spawned, then the fall
     EXPECT_EQ(first->getOpacity(), 0);
@@ -145,12 +144,12 @@ TEST_F(RoundPlay, WordsFallOneAndAHalfUnitsAFrameAndFollowEach200Units) {
         ++framesRun;
     }
     ASSERT_EQ(itemCount(), 2);
-    EXPECT_LE(round()->fallingItems[0]->getPositionY(), 936.f);
-    EXPECT_GT(round()->fallingItems[0]->getPositionY(), 936.f - 3.f);
-    const float y = round()->fallingItems[0]->getPositionY();
+    EXPECT_LE(query().fallingItems()[0]->getPositionY(), 936.f);
+    EXPECT_GT(query().fallingItems()[0]->getPositionY(), 936.f - 3.f);
+    const float y = query().fallingItems()[0]->getPositionY();
     frames(60);
-    EXPECT_FLOAT_EQ(round()->fallingItems[0]->getPositionY(), y - 90.f);
-    EXPECT_TRUE(round()->spawnedAgain);
+    EXPECT_FLOAT_EQ(query().fallingItems()[0]->getPositionY(), y - 90.f);
+    EXPECT_TRUE(query().spawnedAgain());
     // No word twice in a level.
     frames(500);
     std::vector<int> ids;
@@ -169,7 +168,7 @@ TEST_F(RoundPlay, GuideOpensInTheFirstRoundOfANewPlayerAndItsCloseResumes) {
     EXPECT_EQ(userInfo.screenState, 2);
     EXPECT_EQ(round()->isGameState(), GAME_PAUSE);
     EXPECT_FALSE(round()->isTouchEnabled());
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
     frames(300);
     EXPECT_EQ(itemCount(), 0);
 
@@ -177,7 +176,7 @@ TEST_F(RoundPlay, GuideOpensInTheFirstRoundOfANewPlayerAndItsCloseResumes) {
     frames(1);
     EXPECT_EQ(round()->isGameState(), GAME_RUN);
     EXPECT_TRUE(round()->isTouchEnabled());
-    EXPECT_TRUE(round()->buttonMenu->isEnabled());
+    EXPECT_TRUE(query().buttonsEnabled());
     EXPECT_NE(waitForWord(), nullptr);
 }
 
@@ -238,22 +237,22 @@ TEST_F(RoundPlay, EachJudgementShowsTheComboAndLightsTheSideUntilTheNextSecond) 
     for (int i = 0; i < 30 && !userInfo.comboShown; ++i) frames(1);
     ASSERT_TRUE(userInfo.comboShown);
     const int shownAt = GameFighting::getTime();
-    EXPECT_TRUE(round()->comboPicture->isVisible());
-    EXPECT_EQ(round()->rightGlow->isVisible(), side == Side::Right);
-    EXPECT_EQ(round()->leftGlow->isVisible(), side == Side::Left);
-    ASSERT_EQ(round()->comboDigits.size(), 1u);
-    EXPECT_TRUE(round()->comboDigits[0]->isFrameDisplayed(
+    EXPECT_TRUE(query().comboPicture()->isVisible());
+    EXPECT_EQ(query().rightGlow()->isVisible(), side == Side::Right);
+    EXPECT_EQ(query().leftGlow()->isVisible(), side == Side::Left);
+    ASSERT_EQ(query().comboDigits().size(), 1u);
+    EXPECT_TRUE(query().comboDigits()[0]->isFrameDisplayed(
         cache.getSpriteFrameByName("cmbDigit1.PNG").get()));
-    EXPECT_FLOAT_EQ(round()->comboDigits[0]->getPositionX(), 520.f);
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+    EXPECT_FLOAT_EQ(query().comboDigits()[0]->getPositionX(), 520.f);
+    EXPECT_FLOAT_EQ(query().progress(), 5.f);
     // Up while the clock reads the same second, down in the frame after it moves on.
     while (GameFighting::getTime() == shownAt) {
-        EXPECT_TRUE(round()->comboPicture->isVisible());
+        EXPECT_TRUE(query().comboPicture()->isVisible());
         frames(1);
     }
-    EXPECT_FALSE(round()->comboPicture->isVisible());
-    EXPECT_FALSE(round()->rightGlow->isVisible() || round()->leftGlow->isVisible());
-    EXPECT_TRUE(round()->comboDigits.empty());
+    EXPECT_FALSE(query().comboPicture()->isVisible());
+    EXPECT_FALSE(query().rightGlow()->isVisible() || query().leftGlow()->isVisible());
+    EXPECT_TRUE(query().comboDigits().empty());
 
     // A wrong sort shows the combo too, with 0, and lights the side it went to.
     word = waitForWord();
@@ -262,18 +261,18 @@ TEST_F(RoundPlay, EachJudgementShowsTheComboAndLightsTheSideUntilTheNextSecond) 
     swipe(word, wrong);
     for (int i = 0; i < 30 && !userInfo.comboShown; ++i) frames(1);
     ASSERT_TRUE(userInfo.comboShown);
-    EXPECT_EQ(round()->leftGlow->isVisible(), wrong == Side::Left);
-    ASSERT_EQ(round()->comboDigits.size(), 1u);
-    EXPECT_TRUE(round()->comboDigits[0]->isFrameDisplayed(
+    EXPECT_EQ(query().leftGlow()->isVisible(), wrong == Side::Left);
+    ASSERT_EQ(query().comboDigits().size(), 1u);
+    EXPECT_TRUE(query().comboDigits()[0]->isFrameDisplayed(
         cache.getSpriteFrameByName("cmbDigit0.PNG").get()));
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+    EXPECT_FLOAT_EQ(query().progress(), 5.f);
 }
 
 TEST_F(RoundPlay, TwoCorrectSortsEndingInOneFrameScoreTwiceButCountOnce) {
     startLevel(1);
     playUntilWords(2);
-    QDungDung* a = round()->fallingItems[0].get();
-    QDungDung* b = round()->fallingItems[1].get();
+    QDungDung* a = query().fallingItems()[0].get();
+    QDungDung* b = query().fallingItems()[1].get();
     // Side by side at one height, so both flights end in the same frame.
     b->setPosition(a->getPosition() + engine::Point(250, 0));
     const Side sideA = correctSide(a), sideB = correctSide(b);
@@ -283,8 +282,8 @@ TEST_F(RoundPlay, TwoCorrectSortsEndingInOneFrameScoreTwiceButCountOnce) {
     frames(20);
     EXPECT_EQ(userInfo.score, 2u * 50u);
     EXPECT_EQ(userInfo.combo, 2u);
-    EXPECT_EQ(round()->sortedCount, 1);
-    EXPECT_FLOAT_EQ(round()->progressBar->getPercentage(), 5.f);
+    EXPECT_EQ(query().sortedCount(), 1);
+    EXPECT_FLOAT_EQ(query().progress(), 5.f);
 }
 
 TEST_F(RoundPlay, ThreeWrongSortsLightTheLampsInTurnAndLoseTheRound) {
@@ -311,15 +310,15 @@ TEST_F(RoundPlay, ThreeWrongSortsLightTheLampsInTurnAndLoseTheRound) {
     EXPECT_TRUE(effectPlayed("gameOver.wav"));
     EXPECT_FALSE(round()->getGameOverFlag());
     EXPECT_FALSE(round()->isTouchEnabled());
-    EXPECT_FALSE(round()->buttonMenu->isEnabled());
+    EXPECT_FALSE(query().buttonsEnabled());
 
     // Lost: the words stand still, and no second window comes.
     std::vector<float> ys;
-    for (const auto& item : round()->fallingItems) ys.push_back(item->getPositionY());
+    for (const auto& item : query().fallingItems()) ys.push_back(item->getPositionY());
     frames(120);
     ASSERT_EQ(static_cast<std::size_t>(itemCount()), ys.size());
     for (std::size_t i = 0; i < ys.size(); ++i)
-        EXPECT_FLOAT_EQ(round()->fallingItems[i]->getPositionY(), ys[i]);
+        EXPECT_FLOAT_EQ(query().fallingItems()[i]->getPositionY(), ys[i]);
     EXPECT_EQ(shownOverRound<ResurrectWin>(), 1);
     EXPECT_EQ(userInfo.health, 0);
 }
@@ -337,15 +336,15 @@ TEST_F(RoundPlay, AWordReachingTheFigureCostsALightAndTheLastOneLosesTheRound) {
     EXPECT_EQ(userInfo.score, score);
     EXPECT_TRUE(effectPlayed("shitEnd.mp3"));
     EXPECT_FALSE(effectPlayed("lose.wav"));
-    EXPECT_FALSE(round()->comboPicture->isVisible()) << "a hit is not judged";
+    EXPECT_FALSE(query().comboPicture()->isVisible()) << "a hit is not judged";
     EXPECT_EQ(lights(), (std::array<bool, 3>{true, false, false}));
     // The hit word stopped above the figure's box and goes on the next frame.
-    const QDungDung* hit = round()->fallingItems[0].get();
+    const QDungDung* hit = query().fallingItems()[0].get();
     EXPECT_TRUE(hit->landed);
     EXPECT_FALSE(hit->isVisible());
     EXPECT_LE(hit->getPositionY() - hit->getContentSize().height / 2, 340.f);
     frames(1);
-    EXPECT_NE(round()->fallingItems[0].get(), hit);
+    EXPECT_NE(query().fallingItems()[0].get(), hit);
 
     userInfo.health = 1;
     clearAudio();
@@ -429,8 +428,8 @@ TEST_F(RoundPlay, ASteepDownwardSwipeFromALowWordClimbsTo350First) {
 TEST_F(RoundPlay, TheLaterOfTwoOverlappingWordsIsGrabbed) {
     startLevel(4);
     playUntilWords(2);
-    QDungDung* first = round()->fallingItems[0].get();
-    QDungDung* second = round()->fallingItems[1].get();
+    QDungDung* first = query().fallingItems()[0].get();
+    QDungDung* second = query().fallingItems()[1].get();
     second->setPositionY(first->getPositionY() + 40);
     game().down(first->getPosition() + engine::Point(0, 20));
     EXPECT_EQ(pooSrpite, second);
@@ -483,7 +482,7 @@ TEST_F(RoundPlay, AWordThatHitTheFigureWhileGrabbedCannotBeFlicked) {
 
 TEST_F(RoundPlay, TheFigureLooksUpEveryFiveSecondsAndTheMusicChangesEveryFifty) {
     startLevel(1);
-    engine::Sprite* man = round()->manSprite;
+    const engine::Sprite* man = query().manSprite();
     engine::SpriteFrame* own = man->getSpriteFrame();
     clearAudio();
     frames(5 * 60 + 2);

@@ -23,7 +23,7 @@ TEST_F(RoundShots, GreetingWordsComboLightsAndPassed) {
     for (int i = 0; i < 200 && lowestWord() != nullptr && lowestWord()->getPositionY() > 392; ++i)
         frames(1);
     ASSERT_NE(lowestWord(), nullptr);
-    EXPECT_NEAR(lowestWord()->getPositionY(), round()->ruleLabel->getPositionY(), 4);
+    EXPECT_NEAR(lowestWord()->getPositionY(), query().ruleLabel()->getPositionY(), 4);
     shot("round-word-over-keyword");
 
     // A correct sort lights its side and shows the combo with its digits.
@@ -42,9 +42,9 @@ TEST_F(RoundShots, GreetingWordsComboLightsAndPassed) {
     shot("round-lights");
 
     userInfo.health = 3;
-    while (round()->sortedCount < 20 && !round()->levelPassed) sortLowest(true);
+    while (query().sortedCount() < 20 && !query().levelPassed()) sortLowest(true);
     frames(3);
-    ASSERT_TRUE(round()->levelPassed);
+    ASSERT_TRUE(query().levelPassed());
     shot("round-level-passed");
 }
 

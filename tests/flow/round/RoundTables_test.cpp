@@ -13,7 +13,7 @@ using RoundTables = flow::RoundTest;
 TEST_F(RoundTables, ALevelWithoutRowsOrWordsDropsNothingAndCanBeLeft) {
     damageTable("modle1.xml", 5);
     startLevel(10, 2);
-    EXPECT_EQ(round()->ruleLabel->getString(), "");
+    EXPECT_EQ(query().keyword(), "");
     waitForGreeting();
     frames(600);
     EXPECT_EQ(itemCount(), 0);
@@ -33,7 +33,7 @@ TEST_F(RoundTables, ALevelWithoutRowsOrWordsDropsNothingAndCanBeLeft) {
 TEST_F(RoundTables, AWordTableWithoutTheLevelsWordsDropsNothing) {
     damageTable("modledetailsinfo3.xml", 0);
     startLevel(25, 2);
-    EXPECT_EQ(round()->ruleLabel->getString(), levelKeyword(2, 25));
+    EXPECT_EQ(query().keyword(), levelKeyword(2, 25));
     waitForGreeting();
     frames(300);
     EXPECT_EQ(itemCount(), 0);
@@ -68,7 +68,7 @@ TEST_F(RoundTables, ALevelThatDroppedAllItsWordsStartsThemAgain) {
             said += lines()[i].find("start again") != std::string::npos;
         EXPECT_EQ(said, c.linesSaid);
         if (c.alreadyDropped == 39) {
-            EXPECT_EQ(wordOf(round()->fallingItems[0].get()),
+            EXPECT_EQ(wordOf(query().fallingItems()[0].get()),
                       LoadWordModleXML::getSingletonPtr()->getLevelWords(3)[39].details);
         }
     }

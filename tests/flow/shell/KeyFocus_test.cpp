@@ -126,8 +126,7 @@ TEST_F(KeyFocusTest, EnterPressesTheWindowsStartingButton) {
     EXPECT_TRUE(effectPlayed("btn.WAV")) << "the button's click, as a tap gives it";
 
     playUntilWords(2);
-    round()->sortedCount = 19;
-    round()->progressBar->setPercentage(95);
+    nineteenSorted();
     sortLowest(true);
     for (int i = 0; i < 400 && childOfRound<SucessWin>() == nullptr; ++i) frames(1);
     ASSERT_NE(childOfRound<SucessWin>(), nullptr);

@@ -301,9 +301,9 @@ class WindowStack : public flow::RoundTest {
     }
     // Passes the level being played with one more correct sort.
     void passLevel() {
-        round()->sortedCount = 19;
+        nineteenSorted();
         sortLowest(true);
-        ASSERT_TRUE(round()->levelPassed);
+        ASSERT_TRUE(query().levelPassed());
     }
     void waitForSuccess() {
         for (int i = 0; i < 300 && shown<SucessWin>() == nullptr; ++i) frames(1);
@@ -421,7 +421,7 @@ TEST_F(WindowStack, OverTheRoundOnlyTheTopmostWindowAnswers) {
         freshGame();
         roundWithWord(2);
         userInfo.health = 0;
-        QDungDung* word = round()->fallingItems.front().get();
+        QDungDung* word = query().fallingItems().front().get();
         word->landed = true;
         word->setPositionY(1136);
         frames(1);

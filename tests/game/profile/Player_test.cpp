@@ -416,7 +416,11 @@ TEST_F(PlayerTest, UnreadableSaveIsKeptAsideToo) {
 // files is renamed over.
 TEST_F(PlayerTest, KeptAsideFilesAreNeverRenamedOver) {
     const std::time_t now = std::time(nullptr);
-    for (std::time_t t : {now, now + 1}) {  // the second may turn while the test runs
+    // The second may turn while the files are written and the save is opened
+    // (a loaded machine, a sanitizer build): every second the open can fall in
+    // is planted in full.
+    const int seconds = 4;
+    for (std::time_t t = now; t < now + seconds; ++t) {
         const std::string base = savePath() + ".bad-" + std::to_string(static_cast<long long>(t));
         gametest::writeText(base, "kept");
         for (int i = 1; i <= 999; ++i) gametest::writeText(base + "-" + std::to_string(i), "kept");
@@ -432,7 +436,7 @@ TEST_F(PlayerTest, KeptAsideFilesAreNeverRenamedOver) {
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].substr(fresh[0].size() - 5), "-1000");
     EXPECT_EQ(gametest::readBytes(fresh[0]), damaged);
-    EXPECT_EQ(asideFiles().size(), 2001u);
+    EXPECT_EQ(asideFiles().size(), seconds * 1000u + 1u);
     EXPECT_TRUE(logged("kept as " + fresh[0]));
 }
 

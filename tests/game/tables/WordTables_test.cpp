@@ -60,6 +60,8 @@ TEST_F(WordTablesTest, SetsSpanTheirTwoFilesInLevelOrder) {
 
     ASSERT_EQ(words->getbWordModleVec().size(), 3u);
     ASSERT_EQ(words->getbWordModleVec1().size(), 3u);
+    EXPECT_EQ(words->levelCount(), 3u);
+    EXPECT_EQ(words->levelCount1(), 3u);
     EXPECT_EQ(words->getModleFindWord(2).ModleKeyWords, "one-2");
     EXPECT_EQ(words->getModleFindWord1(1).ModleKeyWords, "two-1");
     EXPECT_EQ(words->getModleFindWord(0).canTranslate, 0);  // absent column

@@ -199,8 +199,8 @@ TEST_F(WordTablesToolTest, GeneratedTablesLoadAsTheTwoSets) {
     XmlManager xml(gametest::tableKey());
     LoadWordModleXML words;
     words.loadWordXml();
-    ASSERT_EQ(words.getbWordModleVec().size(), 3u);
-    ASSERT_EQ(words.getbWordModleVec1().size(), 4u);
+    ASSERT_EQ(words.levelCount(), 3u);
+    ASSERT_EQ(words.levelCount1(), 4u);
     EXPECT_EQ(words.getModleFindWord1(3).ModleKeyWords, "Two & <4>");
     EXPECT_EQ(words.getModleFindWord(0).canTranslate, 0);
     srand48(3);
@@ -250,8 +250,8 @@ TEST_F(WordTablesToolTest, BuiltTablesHoldFortyFullLevelsPerSeason) {
     XmlManager xml(gametest::tableKey());
     LoadWordModleXML words;
     words.loadWordXml();
-    ASSERT_EQ(words.getbWordModleVec().size(), 40u);
-    ASSERT_EQ(words.getbWordModleVec1().size(), 40u);
+    ASSERT_EQ(words.levelCount(), 40u);
+    ASSERT_EQ(words.levelCount1(), 40u);
     srand48(11);
     for (int set = 0; set < 2; ++set) {
         for (int lv = 0; lv < 40; ++lv) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Checks scripts/longest-functions on a source whose function lengths are known."""
+
+import importlib.machinery
+import importlib.util
+import pathlib
+import sys
+import tempfile
+
+SCRIPT = pathlib.Path(__file__).resolve().parent.parent / "scripts" / "longest-functions"
+
+SOURCE = r'''#include <string>
+#define BRACE {
+namespace game {
+// void notAFunction() {
+class Box {
+  public:
+    int width() const { return w_; }
+  private:
+    int w_ = 0;
+};
+
+int Box2::area(int a,
+               int b) {
+    const char* text = "} not the end {";
+    const char brace = '}';
+    auto twice = [](int x) {
+        return 2 * x;
+    };
+    /* } nor here { */
+    if (a > b) {
+        return twice(a);
+    }
+    return b;
+}
+}  // namespace game
+
+static const int kTable[] = {1, 2, 3};
+
+void last() {
+}
+'''
+
+# name, first line, length in lines
+EXPECTED = [
+    ("Box2::area", 12, 13),
+    ("last", 29, 2),
+    ("width", 7, 1),
+]
+
+
+def main():
+    loader = importlib.machinery.SourceFileLoader("longest_functions", str(SCRIPT))
+    spec = importlib.util.spec_from_loader(loader.name, loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "Sample.cpp"
+        path.write_text(SOURCE)
+        found = sorted(module.functions(path), key=lambda f: (-f[0], f[3]))
+    got = [(name, start, lines) for lines, name, _, start in found]
+    if got != EXPECTED:
+        print(f"expected {EXPECTED}\n     got {got}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
