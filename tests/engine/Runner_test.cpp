@@ -469,11 +469,17 @@ TEST_F(WindowTest, FullScreenKeysAndCtrlQ) {
     auto layer = InputRecorder::make();
     enginetest::TestApp app;
     std::vector<bool> full;
+    std::vector<std::string> sizes;
     const int frames = runRecordedWindow(app, layer, 320, 568, 60, [&](int frame, SDL_Window* w) {
         auto fullScreen = [w] {
             return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                    SDL_WINDOW_FULLSCREEN_DESKTOP;
         };
+        if (frame == 2 || frame == 10) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(w, &width, &height);
+            sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+        }
         switch (frame) {
             case 2:
                 full.push_back(fullScreen());
@@ -496,6 +502,9 @@ TEST_F(WindowTest, FullScreenKeysAndCtrlQ) {
         }
     });
     EXPECT_EQ(full, (std::vector<bool>{false, true, false, true}));
+    // Out of full screen the window has its own size again, also where no
+    // window manager ever made it full screen (Xvfb alone).
+    EXPECT_EQ(sizes, (std::vector<std::string>{"320x568", "320x568"}));
     EXPECT_EQ(layer->seen, (std::vector<std::string>{"key enter"}));
     EXPECT_EQ(frames, 14) << "Ctrl+Q ends the run before the next frame";
 }

@@ -303,8 +303,16 @@ class WindowLoop {
     }
 
     void toggleFullscreen() {
-        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        const WindowPlace back = place_;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Out of full screen, the plain window's size is set again. Where no
+        // window manager carries out the full screen (a bare X server), the X
+        // window never grew, yet SDL keeps the screen's size as the window's
+        // and the letterbox would be laid out for it, off the real window.
+        if (full && back.width > 0 && back.height > 0 &&
+            !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
+            SDL_SetWindowSize(window_, back.width, back.height);
     }
 
     void goBackground() {
