@@ -17,6 +17,7 @@
 #include "shared/UserInfo.h"
 #include "shared/UserToolInfo.h"
 #include "shell/ProcessRecords.h"
+#include "tables/PropsInfo.h"
 #include "windows/PauseInterface.h"
 
 #include "engine/Clock.h"
@@ -198,6 +199,12 @@ class RoundTest : public FlowTest {
     }
     engine::MenuItem* passCardButton() const {
         return static_cast<engine::MenuItem*>(round()->buttonMenu->getChildren().at(1).get());
+    }
+    // Spends every pass card and presses the pass-card button, which then
+    // opens the shop over the round.
+    void pressPassCardWithoutCards() {
+        player().destroyProps(kPassCardId, player().getPropsNum(kPassCardId));
+        tapNode(passCardButton());
     }
     bool effectPlayed(const std::string& file) const {
         for (const engine::AudioEvent& e : audio())

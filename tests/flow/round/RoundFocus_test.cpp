@@ -60,8 +60,7 @@ TEST_F(RoundFocus, NothingChangesWhereNoRoundTakesTouches) {
          [this] {
              startLevel(3);
              playUntilWords(2);
-             player().destroyProps(kPassCardId, player().getPropsNum(kPassCardId));
-             tapNode(passCardButton());
+             pressPassCardWithoutCards();
              ASSERT_NE(childOfRound<MallScene>(), nullptr);
          }},
     };

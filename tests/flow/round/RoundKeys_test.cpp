@@ -115,8 +115,7 @@ TEST_F(RoundKeys, SortingKeysAreIgnoredWhenATouchWouldNotReachTheRound) {
         {"the shop", true, false,
          [this] {
              playUntilWords(2);
-             player().destroyProps(kPassCardId, player().getPropsNum(kPassCardId));
-             tapNode(passCardButton());
+             pressPassCardWithoutCards();
              ASSERT_NE(childOfRound<MallScene>(), nullptr);
          }},
     };

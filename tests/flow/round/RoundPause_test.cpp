@@ -321,8 +321,7 @@ TEST_F(RoundPauseTest, PlayOnWhileTheGuideIsStillOpenLeavesTheRoundPaused) {
 TEST_F(RoundPauseTest, ClosingTheShopUnderThePauseWindowLeavesTheRoundPaused) {
     startLevel(4);
     playUntilWords(1);
-    player().destroyProps(kPassCardId, player().getPropsNum(kPassCardId));
-    tapNode(passCardButton());
+    pressPassCardWithoutCards();
     MallScene* shop = childOfRound<MallScene>();
     ASSERT_NE(shop, nullptr);
     pause();  // the back key is live over the shop

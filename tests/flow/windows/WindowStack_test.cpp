@@ -291,8 +291,7 @@ class WindowStack : public flow::RoundTest {
         ASSERT_NE(waitForWord(), nullptr);
     }
     void openShopFromRound() {
-        player().destroyProps(kPassCardId, player().getPropsNum(kPassCardId));
-        tapNode(passCardButton());
+        pressPassCardWithoutCards();
         frames(1);
     }
     void loseByHealth() {
