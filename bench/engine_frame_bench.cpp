@@ -147,11 +147,13 @@ class Recorder : public Renderer {
     void drawTexture(Texture& t, const Rect& src, bool, const Rect& dest, const AffineTransform& m,
                      std::uint8_t, Color3B) override {
         Rect world = m.apply(dest);
-        quads.push_back(
-            {&t,
-             {int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)},
-             {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height},
-             false});
+        Quad q{&t,
+               {int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)},
+               {world.getMinX(), 1136.f - world.getMaxY(), world.size.width, world.size.height},
+               false};
+        // A label uploads only the part around its glyphs: the source in
+        // that part's pixels.
+        if (toHeldPixels(t.impl(), q.src, q.dst)) quads.push_back(q);
     }
     void fillRect(const Rect&, Color4B) override {}
     std::vector<Quad> quads;

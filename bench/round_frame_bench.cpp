@@ -107,6 +107,9 @@ class Recorder : public Renderer {
                               float(part.h) * sy};
             q.src = part;
         }
+        // A label uploads only the part around its glyphs: the source in
+        // that part's pixels.
+        if (!toHeldPixels(t.impl(), q.src, q.dst)) return;
         quads.push_back(q);
     }
     void fillRect(const Rect&, Color4B) override { ++fills; }
@@ -309,6 +312,7 @@ void RoundComposeStretch(benchmark::State& state) {
                                             SDL_TEXTUREACCESS_TARGET, 640, 1136);
     std::vector<SDL_Texture*> textures;
     std::vector<SDL_Rect> sources;
+    std::vector<SDL_FRect> places;
     for (const Quad& q : f.quads) {
         Texture* source = q.text ? f.designText[q.texture].get() : q.texture;
         SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.stretcher) : nullptr;
@@ -318,14 +322,24 @@ void RoundComposeStretch(benchmark::State& state) {
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures.push_back(t);
-        // A label's part in its design-size pixels.
+        // A label's part in its design-size pixels (and in those of the
+        // part of them that the design-size label holds).
         SDL_Rect src = q.src;
+        SDL_FRect place = q.dst;
         if (q.text) {
+            const SDL_Rect& held = q.texture->impl().held;
+            src.x += held.x;
+            src.y += held.y;
             const float k = float(source->pixelsWide()) / float(q.texture->pixelsWide());
             src = SDL_Rect{int(std::lround(float(src.x) * k)), int(std::lround(float(src.y) * k)),
                            int(std::lround(float(src.w) * k)), int(std::lround(float(src.h) * k))};
+            if (!toHeldPixels(source->impl(), src, place)) {
+                state.SkipWithError("a label's part holds no pixels");
+                return;
+            }
         }
         sources.push_back(src);
+        places.push_back(place);
     }
     for (auto _ : state) {
         SDL_SetRenderTarget(f.stretcher, canvas);
@@ -333,7 +347,7 @@ void RoundComposeStretch(benchmark::State& state) {
         SDL_RenderClear(f.stretcher);
         for (std::size_t i = 0; i < f.quads.size(); ++i) {
             SDL_SetTextureAlphaMod(textures[i], f.quads[i].opacity);
-            SDL_RenderCopyF(f.stretcher, textures[i], &sources[i], &f.quads[i].dst);
+            SDL_RenderCopyF(f.stretcher, textures[i], &sources[i], &places[i]);
         }
         SDL_SetRenderTarget(f.stretcher, nullptr);
         SDL_RenderCopy(f.stretcher, canvas, nullptr, nullptr);

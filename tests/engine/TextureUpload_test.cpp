@@ -278,4 +278,83 @@ TEST_F(TextureUploadTest, TextIsDrawnAtTheOutputsPixelScale) {
     }
 }
 
+// A label keeps and uploads only the part of its box around its glyphs. Drawn
+// upright (one blit of that part) and turned half round (texture coordinates
+// over the whole box), the glyphs land where the box puts them: the turned
+// label's lit pixels are the upright one's turned about the label's centre.
+TEST_F(TextureUploadTest, LabelsHoldOnlyTheirGlyphsAndDrawThemWhereTheBoxPutsThem) {
+    if (!enginetest::installTestFont(tempDir())) GTEST_SKIP() << "no system font";
+    const struct {
+        const char* text;
+        engine::TextHAlign h;
+        engine::TextVAlign v;
+        float outline;
+    } labels[] = {
+        {"Tight", engine::TextHAlign::Center, engine::TextVAlign::Center, 3.f},
+        {"two lines of text at the top left", engine::TextHAlign::Left, engine::TextVAlign::Top,
+         0.f},
+        {"ringed lines at the bottom right", engine::TextHAlign::Right, engine::TextVAlign::Bottom,
+         2.f},
+    };
+    const Color3B white{255, 255, 255};
+    for (const auto& l : labels) {
+        engine::Headless h;
+        engine::LabelTTF* upright = nullptr;
+        show(h, [&](engine::Scene& s) {
+            for (int i = 0; i < 2; ++i) {
+                auto made = engine::LabelTTF::create(l.text, "Arial", 36, engine::Size(300, 150),
+                                                     l.h, l.v, white, l.outline);
+                made->setPosition(320, i == 0 ? 800 : 300);
+                if (i == 1) made->setRotation(180);
+                if (i == 0) upright = made.get();
+                s.addChild(made);
+            }
+        });
+        ASSERT_TRUE(upright && upright->getTexture()) << l.text;
+        // The box, and the ring round it.
+        EXPECT_EQ(upright->getContentSize(), engine::Size(300 + 2 * l.outline, 150 + 2 * l.outline))
+            << l.text;
+        h.render();
+        // The lit pixels of the upper (upright) and lower (turned) halves.
+        SDL_Rect lit[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+        for (int y = 0; y < 1136; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (same(h.pixel(x, y), kBlack, 0)) continue;
+                SDL_Rect& r = lit[y < 568 ? 0 : 1];
+                const SDL_Rect p{x, y, 1, 1};
+                if (r.w == 0)
+                    r = p;
+                else
+                    SDL_UnionRect(&r, &p, &r);
+            }
+        }
+        ASSERT_GT(lit[0].w, 0) << l.text << ": the upright label draws nothing";
+        ASSERT_GT(lit[1].w, 0) << l.text << ": the turned label draws nothing";
+        EXPECT_NEAR(lit[0].w, lit[1].w, 1) << l.text;
+        EXPECT_NEAR(lit[0].h, lit[1].h, 1) << l.text;
+        // Upright the label's centre is at (320, 336) in pixels, turned at
+        // (320, 836): the turned glyphs lie as far the other way.
+        const float upX = float(lit[0].x) + float(lit[0].w) / 2.f - 320.f;
+        const float upY = float(lit[0].y) + float(lit[0].h) / 2.f - 336.f;
+        const float turnedX = float(lit[1].x) + float(lit[1].w) / 2.f - 320.f;
+        const float turnedY = float(lit[1].y) + float(lit[1].h) / 2.f - 836.f;
+        EXPECT_NEAR(upX, -turnedX, 1.5f) << l.text;
+        EXPECT_NEAR(upY, -turnedY, 1.5f) << l.text;
+        // The glyphs sit where the alignment puts them in the 300 x 150 box
+        // (its left edge at x = 170, its top at y = 261).
+        if (l.h == engine::TextHAlign::Left) {
+            EXPECT_LE(lit[0].x, 170 + 4) << l.text;
+        }
+        if (l.h == engine::TextHAlign::Right) {
+            EXPECT_GE(lit[0].x + lit[0].w, 470 - 4) << l.text;
+        }
+        if (l.v == engine::TextVAlign::Top) {
+            EXPECT_LE(lit[0].y, 261 + 12) << l.text;
+        }
+        if (l.v == engine::TextVAlign::Bottom) {
+            EXPECT_GE(lit[0].y + lit[0].h, 411 - 12) << l.text;
+        }
+    }
+}
+
 }  // namespace

@@ -165,6 +165,9 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // land in the same places, without the blitter walking the empty rest.
         if (!replaces && !cropToVisible(impl.visible, from, to)) return;
         if (!cropToOutput(from, to)) return;
+        // From the picture's pixels to the uploaded part's (a label keeps
+        // only the part around its glyphs).
+        if (!toHeldPixels(impl, from, to)) return;
         // SDL places a blit at the whole pixels of its corner and size.
         const int w = int(to.w), h = int(to.h);
         // At the design size the frame keeps SDL's own scaled blends, pixel
@@ -211,6 +214,9 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         vertices[i].color = colour;
         vertices[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
     }
+    // Texture coordinates span the whole picture, so the whole one is drawn.
+    if (!impl.holdsWhole()) sdlTexture = impl.wholeTextureFor(renderer_);
+    if (!sdlTexture) return;
     static const int first[3] = {0, 1, 2};
     static const int second[3] = {0, 2, 3};
     clearUnless(false);

@@ -232,12 +232,18 @@ bool layoutText(const TextDefinition& def, TextLayout& layout) {
     return true;
 }
 
-// Text in its colour on a transparent surface, laid out by layoutText; the
-// glyphs are drawn with the font at `scale` times the design size onto a
-// surface `scale` times as large, so a big window shows sharp text.
-// `drawn` receives the part of the surface that the glyphs were drawn into
+// Text in its colour on a transparent picture, laid out by layoutText; the
+// glyphs are drawn with the font at `scale` times the design size into a
+// picture `scale` times as large, so a big window shows sharp text.
+// `drawn` receives the part of the picture that the glyphs were drawn into
 // (every pixel outside it is see-through), so nobody has to scan for it.
-SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr) {
+// Unless `whole`, only the part `held` (the drawn part and a pixel of margin
+// around it, inside the picture) is made: the surface returned is that part,
+// and the rest of the box is never cleared, copied or uploaded. Every pixel
+// of the part is the one the whole picture has there.
+SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr,
+                      SDL_Rect* held = nullptr, SDL_Point* wholePixels = nullptr,
+                      bool whole = false) {
     TextLayout layout;
     if (!layoutText(def, layout)) return nullptr;
     const int size = layout.size;
@@ -263,8 +269,6 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
         logWarning("text too large to draw (%dx%d)", outW, outH);
         return nullptr;
     }
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
     const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
     const SDL_Color ringInk{def.outlineColour.r, def.outlineColour.g, def.outlineColour.b, 255};
     TTF_Font* ringFont = nullptr;
@@ -272,26 +276,26 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
         ringFont = openFont(def.fontName, fontPixels(float(size) * scale), ringPixels);
         if (!ringFont) return nullptr;
     }
-    // The see-through background takes the colour that shows at the edges
-    // (the ring's when there is one), so that blending glyphs onto it keeps
-    // their colour exact. A single line (every word) blends only inside its
-    // ring's rectangle, so only that is filled; several lines, whose rings
-    // may overlap, fill the whole surface.
-    const bool oneLine = lines.size() == 1;
-    const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    const Uint32 background = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
-    if (!oneLine) SDL_FillRect(out.get(), nullptr, background);
+
+    // Every line rendered and placed first, so the part they cover is known
+    // before any pixel of the picture is made.
+    struct Line {
+        SurfacePtr fill;
+        SurfacePtr stroked;  // null without a ring
+        SDL_Rect at;         // the fill's place
+        SDL_Rect under;      // the ring's place (a ring up and left of the fill)
+    };
+    std::vector<Line> placed;
     SDL_Rect bounds{0, 0, 0, 0};
-    const SDL_Rect whole{0, 0, outW, outH};
+    const SDL_Rect wholeRect{0, 0, outW, outH};
     auto drawnInto = [&](const SDL_Rect& r) {
         SDL_Rect part;
-        if (!SDL_IntersectRect(&r, &whole, &part)) return;
+        if (!SDL_IntersectRect(&r, &wholeRect, &part)) return;
         if (bounds.w == 0)
             bounds = part;
         else
             SDL_UnionRect(&bounds, &part, &bounds);
     };
-
     // The text's own area inside the ring.
     const int innerW = outW - 2 * ringPixels;
     const int innerH = outH - 2 * ringPixels;
@@ -307,33 +311,64 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
                 int x = ringPixels;
                 if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
                 if (def.hAlign == TextHAlign::Right) x += innerW - rendered->w;
+                Line line;
                 if (ringFont != nullptr) {
-                    // The stroked glyphs are 2 rings larger and sit a ring up
-                    // and left of the fill. Rings of neighbouring lines may
-                    // overlap, and the fill lies over its ring: both blend.
-                    SurfacePtr stroked(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
-                    if (stroked) {
-                        SDL_Rect under{x - ringPixels, y - ringPixels, stroked->w, stroked->h};
-                        drawnInto(under);
-                        if (oneLine) SDL_FillRect(out.get(), &under, background);
-                        SDL_SetSurfaceBlendMode(stroked.get(), SDL_BLENDMODE_BLEND);
-                        SDL_BlitSurface(stroked.get(), nullptr, out.get(), &under);
+                    line.stroked.reset(TTF_RenderUTF8_Blended(ringFont, l.c_str(), ringInk));
+                    if (line.stroked) {
+                        line.under = SDL_Rect{x - ringPixels, y - ringPixels, line.stroked->w,
+                                              line.stroked->h};
+                        drawnInto(line.under);
                     }
-                    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_BLEND);
-                } else {
-                    // Lines do not overlap, so copying (not blending) keeps
-                    // the glyphs' own alpha.
-                    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
                 }
-                SDL_Rect dst{x, y, rendered->w, rendered->h};
-                drawnInto(dst);
-                SDL_BlitSurface(rendered.get(), nullptr, out.get(), &dst);
+                line.at = SDL_Rect{x, y, rendered->w, rendered->h};
+                drawnInto(line.at);
+                line.fill = std::move(rendered);
+                placed.push_back(std::move(line));
             }
         }
         y += lineSkip;
     }
+
+    // The part made: the drawn part and a pixel around it, or the whole.
+    SDL_Rect part = wholeRect;
+    if (!whole) {
+        SDL_Rect wider{bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2};
+        if (bounds.w == 0 || !SDL_IntersectRect(&wider, &wholeRect, &part))
+            part = SDL_Rect{0, 0, 1, 1};
+    }
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    // The see-through background takes the colour that shows at the edges
+    // (the ring's when there is one), so that blending glyphs onto it keeps
+    // their colour exact. A single line (every word) blends only inside its
+    // ring's rectangle, so only that is filled; several lines, whose rings
+    // may overlap, fill the whole picture.
+    const bool oneLine = lines.size() == 1;
+    const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
+    const Uint32 background = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
+    if (!oneLine) SDL_FillRect(out.get(), nullptr, background);
+    // A place in the picture, in the part's pixels.
+    auto inPart = [&](const SDL_Rect& r) { return SDL_Rect{r.x - part.x, r.y - part.y, r.w, r.h}; };
+    for (Line& line : placed) {
+        if (line.stroked) {
+            // Rings of neighbouring lines may overlap, and the fill lies over
+            // its ring: both blend.
+            SDL_Rect under = inPart(line.under);
+            if (oneLine) SDL_FillRect(out.get(), &under, background);
+            SDL_SetSurfaceBlendMode(line.stroked.get(), SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(line.stroked.get(), nullptr, out.get(), &under);
+        }
+        // Without a ring lines do not overlap, so copying (not blending) keeps
+        // the glyphs' own alpha.
+        SDL_SetSurfaceBlendMode(line.fill.get(),
+                                ringFont != nullptr ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_Rect at = inPart(line.at);
+        SDL_BlitSurface(line.fill.get(), nullptr, out.get(), &at);
+    }
     designSize = Size(float(designW), float(designH));
     if (drawn) *drawn = bounds;
+    if (held) *held = part;
+    if (wholePixels) *wholePixels = SDL_Point{outW, outH};
     return out;
 }
 
@@ -378,10 +413,12 @@ SDL_Rect visibleBounds(const SDL_Surface* s) {
 
 // ---- Texture::Impl ---------------------------------------------------------
 
-Texture::Impl::Impl(Source from, SurfacePtr pixels, const SDL_Rect* knownVisible)
+Texture::Impl::Impl(Source from, SurfacePtr pixels, const SDL_Rect* knownVisible,
+                    const SDL_Rect* heldPart, int wholeW, int wholeH)
     : source(from), surface(pixels.release()) {
-    width = surface->w;
-    height = surface->h;
+    held = heldPart ? *heldPart : SDL_Rect{0, 0, surface->w, surface->h};
+    width = heldPart ? wholeW : surface->w;
+    height = heldPart ? wholeH : surface->h;
     designSize = Size(float(width), float(height));
     opaque = source != Source::Text && surfaceIsOpaque(surface);
     visible = opaque         ? SDL_Rect{0, 0, width, height}
@@ -395,6 +432,9 @@ Texture::Impl::~Impl() {
     for (auto& entry : uploaded) {
         if (entry.second) SDL_DestroyTexture(entry.second);
     }
+    for (auto& entry : uploadedWhole) {
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    }
     if (surface) SDL_FreeSurface(surface);
 }
 
@@ -406,16 +446,16 @@ SurfacePtr Texture::Impl::remake() const {
             break;
         case Source::Text: {
             Size ignored;
-            pixels = renderText(text, ignored);
+            pixels = renderText(text, ignored, nullptr, nullptr, nullptr, holdsWhole());
             break;
         }
         case Source::Solid:
             pixels = solidSurface(width, height, colour);
             break;
     }
-    if (pixels && (pixels->w != width || pixels->h != height)) {
+    if (pixels && (pixels->w != held.w || pixels->h != held.h)) {
         logWarning("picture changed size since it was loaded: %s (%dx%d, now %dx%d)", path.c_str(),
-                   width, height, pixels->w, pixels->h);
+                   held.w, held.h, pixels->w, pixels->h);
         return nullptr;
     }
     return pixels;
@@ -447,6 +487,46 @@ SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
     return t;
 }
 
+SDL_Texture* Texture::Impl::wholeTextureFor(SDL_Renderer* renderer) {
+    if (holdsWhole()) return textureFor(renderer);
+    auto it = uploadedWhole.find(renderer);
+    if (it != uploadedWhole.end()) return it->second;
+    // Only text holds a part; its whole picture is drawn again, margins and
+    // all, the same pixels as ever.
+    Size ignored;
+    SurfacePtr pixels = renderText(text, ignored, nullptr, nullptr, nullptr, true);
+    SDL_Texture* t = pixels && pixels->w == width && pixels->h == height
+                         ? SDL_CreateTextureFromSurface(renderer, pixels.get())
+                         : nullptr;
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    } else {
+        logError("cannot upload a %dx%d text texture: %s", width, height, SDL_GetError());
+    }
+    uploadedWhole[renderer] = t;
+    return t;
+}
+
+bool toHeldPixels(const Texture::Impl& impl, SDL_Rect& from, SDL_FRect& to) {
+    if (!impl.holdsWhole()) {
+        SDL_Rect part;
+        if (from.w <= 0 || from.h <= 0 || !SDL_IntersectRect(&from, &impl.held, &part))
+            return false;
+        // A part already inside keeps its place exactly (SDL truncates the
+        // place to whole pixels, so even a rounding step would show).
+        if (!SDL_RectEquals(&part, &from)) {
+            const float sx = to.w / float(from.w), sy = to.h / float(from.h);
+            to = SDL_FRect{to.x + float(part.x - from.x) * sx, to.y + float(part.y - from.y) * sy,
+                           float(part.w) * sx, float(part.h) * sy};
+            from = part;
+        }
+    }
+    from.x -= impl.held.x;
+    from.y -= impl.held.y;
+    return true;
+}
+
 void Texture::Impl::uploadNow() {
     if (SDL_Renderer* renderer = target()) textureFor(renderer);
 }
@@ -460,7 +540,10 @@ SDL_Renderer* Texture::Impl::uploadTarget() {
 }
 
 void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
-    for (Impl* impl : liveTextures()) impl->uploaded.erase(renderer);
+    for (Impl* impl : liveTextures()) {
+        impl->uploaded.erase(renderer);
+        impl->uploadedWhole.erase(renderer);
+    }
     if (target() == renderer) target() = nullptr;
 }
 
@@ -470,6 +553,10 @@ void Texture::Impl::dropAllUploads() {
             if (entry.second) SDL_DestroyTexture(entry.second);
         }
         impl->uploaded.clear();
+        for (auto& entry : impl->uploadedWhole) {
+            if (entry.second) SDL_DestroyTexture(entry.second);
+        }
+        impl->uploadedWhole.clear();
         impl->uploadFailed = false;
     }
 }
@@ -526,10 +613,12 @@ Size Texture::measureText(const TextDefinition& def) {
 
 RefPtr<Texture> Texture::createFromText(const TextDefinition& def) {
     Size design;
-    SDL_Rect drawn{0, 0, 0, 0};
-    SurfacePtr pixels = renderText(def, design, &drawn);  // logs a missing font
+    SDL_Rect drawn{0, 0, 0, 0}, held{0, 0, 0, 0};
+    SDL_Point whole{0, 0};
+    SurfacePtr pixels = renderText(def, design, &drawn, &held, &whole);  // logs a missing font
     if (!pixels) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels), &drawn);
+    auto impl = std::make_unique<Impl>(Impl::Source::Text, std::move(pixels), &drawn, &held,
+                                       whole.x, whole.y);
     impl->text = def;
     impl->designSize = design;
     return RefPtr<Texture>(new Texture(std::move(impl)));

@@ -28,7 +28,11 @@ struct Texture::Impl {
 
     // `knownVisible`: the visible part when the maker knows it (text), so the
     // pixels need no scan.
-    Impl(Source source, SurfacePtr pixels, const SDL_Rect* knownVisible = nullptr);
+    // `held`: where the pixels lie in the picture when they are only a part of
+    // it (text keeps only the part around its glyphs); everything outside that
+    // part is see-through; the whole picture is then wholeW x wholeH.
+    Impl(Source source, SurfacePtr pixels, const SDL_Rect* knownVisible = nullptr,
+         const SDL_Rect* held = nullptr, int wholeW = 0, int wholeH = 0);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -38,15 +42,20 @@ struct Texture::Impl {
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     // Hands the pixels to the upload target, if there is one.
     void uploadNow();
-    // The pixels made again from the source; null (logged) when that fails.
+    // The pixels made again from the source (the held part); null (logged)
+    // when that fails.
     SurfacePtr remake() const;
+    // The whole picture for this renderer, its see-through margins included,
+    // for drawing through texture coordinates of the whole picture (rotated or
+    // flipped quads); the uploaded copy when it holds the whole picture.
+    SDL_Texture* wholeTextureFor(SDL_Renderer* renderer);
     bool holdsPixels() const { return surface != nullptr; }
 
     Source source;
     std::string path;     // Source::File: the full path
     TextDefinition text;  // Source::Text
     Color4B colour;       // Source::Solid
-    int width = 0;        // pixels
+    int width = 0;        // pixels of the whole picture
     int height = 0;
     Size designSize;      // design units (text drawn at a pixel scale)
     bool opaque = false;  // every pixel has alpha 255: drawn without blending
@@ -55,9 +64,19 @@ struct Texture::Impl {
     // glyphs were drawn into for text. The renderer draws no more of the
     // picture than that, so a label's empty box costs nothing.
     SDL_Rect visible{0, 0, 0, 0};
+    // The part of the picture whose pixels are kept and uploaded (it holds
+    // `visible` and a pixel of margin around it, where the picture has one,
+    // so filtered scaling sees the same neighbours); the whole picture for
+    // pictures and solids. A label's text is uploaded without the empty
+    // rest of its box: SDL need neither clear nor copy it.
+    SDL_Rect held{0, 0, 0, 0};
+    bool holdsWhole() const {
+        return held.x == 0 && held.y == 0 && held.w == width && held.h == height;
+    }
 
     SDL_Surface* surface = nullptr;  // owned, ARGB8888; null once uploaded
     std::map<SDL_Renderer*, SDL_Texture*> uploaded;
+    std::map<SDL_Renderer*, SDL_Texture*> uploadedWhole;  // when not holdsWhole()
     bool uploadFailed = false;
 
     // The renderer that new textures upload to at once (null: none).
@@ -70,6 +89,11 @@ struct Texture::Impl {
     // uploads again from the sources.
     static void dropAllUploads();
 };
+
+// Narrows a blit from a part of the whole picture to the held part and moves
+// it into the uploaded copy's pixels, keeping the scale; false when nothing of
+// the part is held (then nothing of it is visible).
+bool toHeldPixels(const Texture::Impl& impl, SDL_Rect& from, SDL_FRect& to);
 
 // True when no pixel of the ARGB8888 surface is see-through.
 bool surfaceIsOpaque(const SDL_Surface* surface);
