@@ -4,6 +4,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -11,6 +13,11 @@ namespace {
 struct CacheState {
     std::map<std::string, RefPtr<Texture>> byPath;
     std::set<std::string> missing;  // names already reported, so a missing picture logs once
+    // Full paths of the names found, for the search paths they were found
+    // with: pictures shown again and again (every falling word's tile) skip
+    // the file system probes of the search while they are held.
+    std::map<std::string, std::string> found;
+    std::vector<std::string> foundWith;
 };
 
 CacheState& cacheState() {
@@ -27,14 +34,28 @@ TextureCache& TextureCache::getInstance() {
 
 RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
     CacheState& state = cacheState();
-    std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+    FileUtils& files = FileUtils::getInstance();
+    if (state.foundWith != files.searchPaths()) {
+        state.found.clear();
+        state.foundWith = files.searchPaths();
+    }
+    // A picture still held is the one its name found last time.
+    auto known = state.found.find(fileName);
+    if (known != state.found.end()) {
+        auto held = state.byPath.find(known->second);
+        if (held != state.byPath.end()) return held->second;
+    }
+    std::string full = files.fullPathForFilename(fileName);
     if (full.empty()) {
         if (state.missing.insert(fileName).second)
             logWarning("cannot find picture: %s", fileName.c_str());
         return nullptr;
     }
     auto it = state.byPath.find(full);
-    if (it != state.byPath.end()) return it->second;
+    if (it != state.byPath.end()) {
+        state.found[fileName] = full;
+        return it->second;
+    }
     if (state.missing.count(full)) return nullptr;
     RefPtr<Texture> texture = Texture::createFromFile(full);  // logs when it fails
     if (!texture) {
@@ -42,6 +63,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     state.byPath[full] = texture;
+    state.found[fileName] = full;
     return texture;
 }
 

@@ -48,6 +48,11 @@ struct FontCache {
     // By path, size and outline; null: failed, already logged.
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     std::set<std::string> missingNames;
+    // Font names found, by name, for the search paths they were found with:
+    // every label opens its fonts, and looking a font up again costs a file
+    // system probe per candidate.
+    std::map<std::string, std::string> found;
+    std::vector<std::string> foundWith;
 };
 
 FontCache& fontCache() {
@@ -83,7 +88,15 @@ TTF_Font* openFont(const std::string& name, int size, int outline = 0) {
         }
         cache.ttfStarted = true;
     }
-    std::string path = resolveFont(name);
+    const std::vector<std::string>& searchPaths = FileUtils::getInstance().searchPaths();
+    if (cache.foundWith != searchPaths) {
+        cache.found.clear();
+        cache.foundWith = searchPaths;
+    }
+    auto known = cache.found.find(name);
+    // A font not found is looked for again next time (it may have come).
+    std::string path = known != cache.found.end() ? known->second : resolveFont(name);
+    if (!path.empty() && known == cache.found.end()) cache.found.emplace(name, path);
     if (path.empty()) {
         if (cache.missingNames.insert(name).second)
             logWarning("cannot find font: %s", name.c_str());
