@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Checks scripts/longest-functions on a source whose function lengths are known."""
 
-import importlib.machinery
-import importlib.util
 import pathlib
+import runpy
 import sys
 import tempfile
 
@@ -50,14 +49,13 @@ EXPECTED = [
 
 
 def main():
-    loader = importlib.machinery.SourceFileLoader("longest_functions", str(SCRIPT))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The script has no .py ending, so it is run as a module by path: its
+    # functions come back in the namespace it defines.
+    script = runpy.run_path(str(SCRIPT), run_name="longest_functions")
     with tempfile.TemporaryDirectory() as folder:
         path = pathlib.Path(folder) / "Sample.cpp"
         path.write_text(SOURCE)
-        found = sorted(module.functions(path), key=lambda f: (-f[0], f[3]))
+        found = sorted(script["functions"](path), key=lambda f: (-f[0], f[3]))
     got = [(name, start, lines) for lines, name, _, start in found]
     if got != EXPECTED:
         print(f"expected {EXPECTED}\n     got {got}")
