@@ -353,13 +353,10 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     if (!out) return nullptr;
     // The see-through background takes the colour that shows at the edges
     // (the ring's when there is one), so that blending glyphs onto it keeps
-    // their colour exact. A single line (every word) blends only inside its
-    // ring's rectangle, so only that is filled; several lines, whose rings
-    // may overlap, fill the whole picture.
-    const bool oneLine = lines.size() == 1;
+    // their colour exact, and a scaled draw of the margin blends no black in.
+    // The part is only the glyphs' rectangle and a pixel, so filling it is cheap.
     const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    const Uint32 background = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
-    if (!oneLine) SDL_FillRect(out.get(), nullptr, background);
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
     // A place in the picture, in the part's pixels.
     auto inPart = [&](const SDL_Rect& r) { return SDL_Rect{r.x - part.x, r.y - part.y, r.w, r.h}; };
     for (Line& line : placed) {
@@ -367,7 +364,6 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
             // Rings of neighbouring lines may overlap, and the fill lies over
             // its ring: both blend.
             SDL_Rect under = inPart(line.under);
-            if (oneLine) SDL_FillRect(out.get(), &under, background);
             SDL_SetSurfaceBlendMode(line.stroked.get(), SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(line.stroked.get(), nullptr, out.get(), &under);
         }
