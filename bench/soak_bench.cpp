@@ -135,8 +135,8 @@ Step closes(std::function<void(T&)> close) {
     };
 }
 
-// Everything the screen draws in one frame: the pictures (no fill, nothing
-// drawn fully transparent).
+// Everything the screen draws in one frame: the pictures, texts and colour
+// blocks (no fill, nothing drawn fully transparent).
 class Recorder : public engine::Renderer {
   public:
     void drawTexture(engine::Texture& texture, const engine::Rect&, bool, const engine::Rect&,
@@ -194,7 +194,11 @@ double writeFloorList(const std::string& path, const std::set<std::string>& effe
                 << int(t.colour.g) << '\t' << int(t.colour.b) << '\t' << escapeBreaks(t.text)
                 << '\n';
         } else {
-            continue;
+            // A colour block (a window's dim over the screen): the same pixels
+            // blended need a picture of that size in a plain program too.
+            const engine::Color4B c = impl.colour;
+            out << "solid\t" << impl.width << '\t' << impl.height << '\t' << int(c.r) << '\t'
+                << int(c.g) << '\t' << int(c.b) << '\t' << int(c.a) << '\n';
         }
         pixels += double(texture->pixelsWide()) * texture->pixelsHigh() * 4 / (1024.0 * 1024.0);
     }

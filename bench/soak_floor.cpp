@@ -5,15 +5,16 @@
 // and audio (dummy drivers) as the offscreen game does, opens the mixer with
 // the game's settings, streams the music and decodes the effects named in the
 // list, decodes each picture of the list and uploads it to a software
-// renderer of the design size, renders each text of the list with SDL_ttf
-// (its ring under it when it has one) and uploads it, draws everything once
-// and presents. Then it prints its peak resident size (VmHWM).
+// renderer of the design size, fills and uploads each colour block, renders each text of the list
+// with SDL_ttf (its ring under it when it has one) and uploads it, draws everything once and
+// presents. Then it prints its peak resident size (VmHWM).
 //   soak_floor LIST
 // LIST holds one item a line, its fields split by tabs:
 //   music   PATH
 //   effect  PATH
 //   picture PATH
 //   text    FONT_PATH  PIXEL_SIZE  RING_PIXELS  WRAP_PIXELS  R  G  B  TEXT
+//   solid   WIDTH  HEIGHT  R  G  B  A       a block of one colour
 // (TEXT with its line breaks written as "\n"; WRAP_PIXELS 0: one line).
 // soak_bench writes the list from what the game's screen draws.
 
@@ -105,6 +106,17 @@ SDL_Surface* renderText(const std::vector<std::string>& f) {
     return out;
 }
 
+SDL_Surface* solid(const std::vector<std::string>& f) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+        0, std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s != nullptr)
+        SDL_FillRect(
+            s, nullptr,
+            SDL_MapRGBA(s->format, Uint8(std::atoi(f[3].c_str())), Uint8(std::atoi(f[4].c_str())),
+                        Uint8(std::atoi(f[5].c_str())), Uint8(std::atoi(f[6].c_str()))));
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,9 +163,11 @@ int main(int argc, char** argv) {
             Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(f[1].c_str(), "rb"), 1);
             if (chunk == nullptr) ++failed;
             effects.push_back(chunk);
-        } else if (f[0] == "picture" || (f[0] == "text" && f.size() == 9)) {
-            SDL_Surface* pixels =
-                f[0] == "picture" ? toArgb(IMG_Load(f[1].c_str())) : renderText(f);
+        } else if (f[0] == "picture" || (f[0] == "text" && f.size() == 9) ||
+                   (f[0] == "solid" && f.size() == 7)) {
+            SDL_Surface* pixels = f[0] == "picture" ? toArgb(IMG_Load(f[1].c_str()))
+                                  : f[0] == "text"  ? renderText(f)
+                                                    : solid(f);
             SDL_Texture* texture =
                 pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
             SDL_FreeSurface(pixels);
