@@ -20,6 +20,7 @@
 //   soak_bench FRAMES --stacked   windows left open, up to three at once over
 //                                 the round: the stress no play reaches
 //   soak_bench FRAMES --only N    the launch and the N-th screen alone
+//   soak_bench FRAMES --lists DIR keeps soak_floor's list of each step in DIR
 
 #include "TextureImpl.h"
 #include "map/SelectLvWin.h"
@@ -61,6 +62,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,39 +171,40 @@ double writeFloorList(const std::string& path, const std::set<std::string>& effe
                       const std::string& music) {
     Recorder recorder;
     engine::Director::getInstance().drawScene(recorder);
-    std::ofstream out(path);
-    if (!out) return -1;
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    if (!music.empty()) out << "music\t" << files.fullPathForFilename(music) << '\n';
-    for (const std::string& effect : effects)
-        out << "effect\t" << files.fullPathForFilename(effect) << '\n';
-    std::set<std::string> pictures;
+    // In a set: each item once, in an order that does not hang on addresses.
+    std::set<std::string> items;
     double pixels = 0;
     for (engine::Texture* texture : recorder.drawn) {
         const engine::Texture::Impl& impl = texture->impl();
+        std::ostringstream item;
         if (impl.source == engine::Texture::Impl::Source::File) {
-            if (!pictures.insert(impl.path).second) continue;
-            out << "picture\t" << impl.path << '\n';
+            item << "picture\t" << impl.path;
         } else if (impl.source == engine::Texture::Impl::Source::Text) {
             const engine::TextDefinition& t = impl.text;
             const std::string font = files.fullPathForFilename(
                 t.fontName.size() > 4 && t.fontName.rfind(".ttf") == t.fontName.size() - 4
                     ? "fonts/" + t.fontName
                     : "fonts/" + t.fontName + ".ttf");
-            out << "text\t" << font << '\t' << std::lround(t.fontSize * t.scale) << '\t'
-                << std::lround(std::lround(t.outline) * t.scale) << '\t'
-                << std::lround(t.box.width * t.scale) << '\t' << int(t.colour.r) << '\t'
-                << int(t.colour.g) << '\t' << int(t.colour.b) << '\t' << escapeBreaks(t.text)
-                << '\n';
+            item << "text\t" << font << '\t' << std::lround(t.fontSize * t.scale) << '\t'
+                 << std::lround(std::lround(t.outline) * t.scale) << '\t'
+                 << std::lround(t.box.width * t.scale) << '\t' << int(t.colour.r) << '\t'
+                 << int(t.colour.g) << '\t' << int(t.colour.b) << '\t' << escapeBreaks(t.text);
         } else {
             // A colour block (a window's dim over the screen): the same pixels
             // blended need a picture of that size in a plain program too.
             const engine::Color4B c = impl.colour;
-            out << "solid\t" << impl.width << '\t' << impl.height << '\t' << int(c.r) << '\t'
-                << int(c.g) << '\t' << int(c.b) << '\t' << int(c.a) << '\n';
+            item << "solid\t" << impl.width << '\t' << impl.height << '\t' << int(c.r) << '\t'
+                 << int(c.g) << '\t' << int(c.b) << '\t' << int(c.a);
         }
-        pixels += double(texture->pixelsWide()) * texture->pixelsHigh() * 4 / (1024.0 * 1024.0);
+        if (items.insert(item.str()).second)
+            pixels += double(texture->pixelsWide()) * texture->pixelsHigh() * 4 / (1024.0 * 1024.0);
     }
+    std::ofstream out(path);
+    if (!music.empty()) out << "music\t" << files.fullPathForFilename(music) << '\n';
+    for (const std::string& effect : effects)
+        out << "effect\t" << files.fullPathForFilename(effect) << '\n';
+    for (const std::string& item : items) out << item << '\n';
     return out ? pixels : -1;
 }
 
@@ -238,8 +241,10 @@ int main(int argc, char** argv) {
     // --only N: the visits from the N-th (a screen) to the next screen.
     long only = -1;
     bool stacked = false;
+    std::string listDir;  // where soak_floor's lists are kept (default: removed with the run)
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stacked") == 0) stacked = true;
+        if (std::strcmp(argv[i], "--lists") == 0 && i + 1 < argc) listDir = argv[++i];
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = std::atol(argv[++i]);
     }
     const std::string dir = benchrun::prepareFreshRun("sortfall-soak");
@@ -381,7 +386,8 @@ int main(int argc, char** argv) {
                     if (e.call == engine::AudioCall::PlayEffect && e.ok) effects.insert(e.file);
                     if (e.call == engine::AudioCall::PlayMusic && e.ok) music = e.file;
                 }
-                const std::string list = dir + "/floor-" + std::to_string(i) + ".txt";
+                const std::string list =
+                    (listDir.empty() ? dir : listDir) + "/floor-" + std::to_string(i) + ".txt";
                 const double pixels = writeFloorList(list, effects, music);
                 if (pixels >= 0) floors.push_back({v.name, list, pixels});
                 std::printf(

@@ -26,6 +26,9 @@
 #include <libxml/parser.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -124,6 +127,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soak_floor LIST\n");
         return 2;
     }
+#ifdef __GLIBC__
+    // Every picture in a mapping of its own, as the game keeps them: without
+    // it glibc raises its bound after the first free and takes later pictures
+    // from the heap, and the peak would hang on the order of the list.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     xmlCheckVersion(LIBXML_VERSION);
     GOOGLE_PROTOBUF_VERIFY_VERSION;
     setenv("SDL_VIDEODRIVER", "dummy", 1);

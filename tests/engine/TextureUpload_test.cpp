@@ -418,10 +418,9 @@ TEST_F(TextureUploadTest, ClosedWindowsGiveBackWhatOnlyTheyHold) {
         engine::SpriteFrameCache::getInstance().getSpriteFrameByName("banner.png")->getTexture());
     h.render();
 
-    // The way windows close: one removed, one hidden by its exit handling.
+    // The two ways windows close: one removed, one hidden and kept.
     removed->removeFromParent();
     kept->setVisible(false);
-    kept->onExit();
     h.frames(1);
     struct Expect {
         const char* what;

@@ -97,7 +97,7 @@ class Director {
     // that outlive it let go without calling it.
     static bool isAlive();
 
-    // A layer left the running scene or was closed (its exit handling ran):
+    // A layer left the running scene or was hidden in it (a window closed):
     // at the start of the next frame step, the pictures it holds that nothing
     // of the live screens uses are given back. A picture nothing holds any
     // more leaves the caches; one that only closed (hidden) windows still
