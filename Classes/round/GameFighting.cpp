@@ -79,10 +79,11 @@ bool GameFighting::init() {
         setSwallowsTouches(true);
         setKeypadEnabled(true);
         setKeyboardEnabled(true);
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("GameFighting-hd.plist");
-        // The words' frame ("bWhite_1.png") lives in the logo's atlas.
+        // The words' frame ("bWhite_1.png") comes from the round's own atlas
+        // (the logo's atlas has a frame of that name and size too, but holding
+        // it would keep that whole atlas loaded for the round).
         engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
-        if (frames.addSpriteFramesWithFile("LOGO-hd.plist") &&
+        if (frames.addSpriteFramesWithFile("GameFighting-hd.plist") &&
             frames.hasSpriteFrame("bWhite_1.png"))
             wordFrame_ = frames.getSpriteFrameByName("bWhite_1.png");
 

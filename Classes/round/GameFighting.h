@@ -203,7 +203,7 @@ class GameFighting : public engine::Layer, public RoundFlags {
     std::vector<int> levelWordIds_;
     bool loggedNoWords_ = false;
     engine::RefPtr<engine::Animation> newspaper_;  // "man0.png" to "man2.png", 0.35 s each
-    // The words' frame, held while the round lives so that its atlas (the
-    // logo's) is not given back between two words.
+    // The words' frame, held while the round lives so that its atlas is not
+    // given back between two words.
     engine::RefPtr<engine::SpriteFrame> wordFrame_;
 };

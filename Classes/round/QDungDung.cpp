@@ -15,9 +15,10 @@ engine::RefPtr<QDungDung> QDungDung::qDungDungInitPoint(int kind, const engine::
 bool QDungDung::DungSpriteInit(int) {
     itemNumber = 0;
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
-    // The frame lives in the logo's atlas, which a change of scene gives back
+    // The frame lives in the round's atlas, which a change of scene gives back
     // when nothing holds it.
-    if (!frames.hasSpriteFrame("bWhite_1.png")) frames.addSpriteFramesWithFile("LOGO-hd.plist");
+    if (!frames.hasSpriteFrame("bWhite_1.png"))
+        frames.addSpriteFramesWithFile("GameFighting-hd.plist");
     if (!frames.hasSpriteFrame("bWhite_1.png")) return false;
     setSpriteFrame(frames.getSpriteFrameByName("bWhite_1.png"));
     return true;

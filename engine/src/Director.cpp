@@ -1,13 +1,18 @@
 #include "engine/Director.h"
 
 #include "engine/Animation.h"
+#include "engine/LabelAtlas.h"
+#include "engine/LabelTTF.h"
 #include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Renderer.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -37,6 +42,27 @@ void collectKeyLayers(Node* node, KeyCode key, std::vector<RefPtr<Layer>>& out) 
         if (listensFor(*layer, key)) out.emplace_back(layer);
     for (const auto& c : node->getChildren()) collectKeyLayers(c.get(), key, out);
 }
+
+// The picture a node draws, or null.
+Texture* pictureOf(const Node& node) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(&node)) return sprite->getTexture();
+    if (auto* label = dynamic_cast<const LabelTTF*>(&node)) return label->getTexture();
+    if (auto* digits = dynamic_cast<const LabelAtlas*>(&node)) return digits->getTexture();
+    if (auto* bar = dynamic_cast<const ProgressTimer*>(&node))
+        return bar->getSprite() ? bar->getSprite()->getTexture() : nullptr;
+    return nullptr;
+}
+
+// Calls `use` with every picture under `node`; with `skipClosed`, the
+// subtrees of hidden layers (closed windows) are left out, but hidden nodes of
+// any other kind (a pressed image, a toggle's other state) are not: their
+// pictures are the screen's, shown at any moment.
+template <class Use>
+void forEachPicture(const Node& node, bool skipClosed, const Use& use) {
+    if (skipClosed && !node.isVisible() && dynamic_cast<const Layer*>(&node)) return;
+    if (Texture* picture = pictureOf(node)) use(picture);
+    for (const auto& c : node.getChildren()) forEachPicture(*c, skipClosed, use);
+}
 }  // namespace
 
 Director::Director() {
@@ -65,6 +91,7 @@ void Director::dropScenes() {
         old->cleanup();
     }
     old.reset();
+    closedPictures_.clear();
     dispatcher_.clear();
     scheduler_.clear();
 }
@@ -125,8 +152,39 @@ void Director::swapScenes() {
     // use; then the allocator returns the freed pages to the system, so the
     // resident size follows what the live screen holds.
     old.reset();
+    closedPictures_.clear();  // the old screen's windows went with it
     SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     TextureCache::getInstance().removeUnusedTextures();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void Director::windowClosed(Node& window) {
+    forEachPicture(window, false,
+                   [this](Texture* picture) { closedPictures_.emplace_back(picture); });
+}
+
+void Director::releaseClosedPictures() {
+    std::set<const Texture*> live;
+    const auto addLive = [&live](Texture* picture) { live.insert(picture); };
+    if (running_) forEachPicture(*running_, true, addLive);
+    if (next_) forEachPicture(*next_, true, addLive);
+    std::set<const Texture*> closed;
+    for (const RefPtr<Texture>& picture : closedPictures_)
+        if (!live.count(picture.get())) closed.insert(picture.get());
+    closedPictures_.clear();  // a picture that nothing else holds goes now
+    if (closed.empty()) return;
+    // One only the caches hold leaves them; one that closed windows still in
+    // the tree hold (and nothing live) gives back its pixels.
+    SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    TextureCache::getInstance().removeUnusedTextures(closed);
+    std::set<Texture*> hidden;
+    if (running_)
+        forEachPicture(*running_, false, [&](Texture* picture) {
+            if (closed.count(picture)) hidden.insert(picture);
+        });
+    for (Texture* picture : hidden) picture->releasePixels();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -166,6 +224,7 @@ void Director::setAnimationInterval(double seconds) {
 
 void Director::mainLoopStep(float dt) {
     if (!(dt >= 0.f)) dt = 0.f;
+    if (!closedPictures_.empty()) releaseClosedPictures();
     // A scene change asked for during the last step happens here, before
     // anything of the frame runs.
     if (fade_ != Fade::None) {

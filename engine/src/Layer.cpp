@@ -65,6 +65,7 @@ void Layer::onExit() {
     markBaseExited(kLayerHook);
     unregisterTouch();
     Node::onExit();
+    if (Director::isAlive()) Director::getInstance().windowClosed(*this);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Misuse.h"
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
@@ -21,6 +22,14 @@ Node::~Node() {
     if (scheduled_ && Director::isAlive()) Director::getInstance().getScheduler().remove(this);
     for (auto& a : actions_) a->detachTarget();
     for (auto& c : children_) c->parent_ = nullptr;
+}
+
+void Node::setVisible(bool v) {
+    // A running layer hidden is a window closed (no layer is shown again; a
+    // window is made anew each time it opens): what only it holds can go.
+    if (visible_ && !v && running_ && Director::isAlive() && dynamic_cast<Layer*>(this))
+        Director::getInstance().windowClosed(*this);
+    visible_ = v;
 }
 
 // ---- children ----

@@ -78,6 +78,20 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+bool TextureCache::removeUnusedTextures(const std::set<const Texture*>& only) {
+    CacheState& state = cacheState();
+    bool dropped = false;
+    for (auto it = state.byPath.begin(); it != state.byPath.end();) {
+        if (it->second->referenceCount() == 1 && only.count(it->second.get())) {
+            it = state.byPath.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 void TextureCache::removeAll() {
     CacheState& state = cacheState();
     state.byPath.clear();

@@ -4,13 +4,16 @@
 
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
+#include "TextureImpl.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
 #include "engine/LabelTTF.h"
+#include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -358,3 +361,90 @@ TEST_F(TextureUploadTest, LabelsHoldOnlyTheirGlyphsAndDrawThemWhereTheBoxPutsThe
 }
 
 }  // namespace
+
+// A window that closes gives back what only it holds, at the next frame: a
+// removed window's pictures and atlas leave the caches, a window closed but
+// kept in the tree (hidden) gives back its pixels and makes them anew if it is
+// ever drawn again. What the live screen uses stays, hidden parts included (a
+// pressed image), and so does a picture a closed window shares with it.
+TEST_F(TextureUploadTest, ClosedWindowsGiveBackWhatOnlyTheyHold) {
+    const std::string atlas = writeFile(
+        "window.plist",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+        "<key>banner.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
+        "<key>sourceSize</key><string>{8,8}</string></dict></dict><key>metadata</key><dict>"
+        "<key>textureFileName</key><string>window.png</string></dict></dict></plist>\n");
+    writePng("window.png", 8, 8, kRed, 255);
+    struct Picture {
+        const char* file;
+        const char* holder;  // "screen", "pressed" (hidden on the screen), "kept", "removed"
+    };
+    const Picture pictures[] = {{"screen.png", "screen"}, {"pressed.png", "pressed"},
+                                {"shared.png", "screen"}, {"shared.png", "kept"},
+                                {"kept.png", "kept"},     {"gone.png", "removed"}};
+    engine::Headless h;
+    engine::Layer* kept = nullptr;
+    engine::Layer* removed = nullptr;
+    show(h, [&](engine::Scene& s) {
+        auto screen = engine::Layer::create();
+        auto keptWindow = engine::Layer::create();
+        auto removedWindow = engine::Layer::create();
+        for (const Picture& p : pictures) {
+            writePng(p.file, 16, 16, kRed, 255);
+            auto sprite = engine::Sprite::create(p.file);
+            sprite->setPosition(320, 568);
+            const std::string holder = p.holder;
+            if (holder == "pressed") sprite->setVisible(false);
+            (holder == "kept"      ? keptWindow
+             : holder == "removed" ? removedWindow
+                                   : screen)
+                ->addChild(sprite);
+        }
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(atlas));
+        removedWindow->addChild(engine::Sprite::createWithSpriteFrameName("banner.png"));
+        s.addChild(screen);
+        s.addChild(keptWindow, 10);
+        s.addChild(removedWindow, 20);
+        kept = keptWindow.get();
+        removed = removedWindow.get();
+    });
+    auto texture = [](const char* file) {
+        return engine::WeakRef<Texture>(engine::TextureCache::getInstance().addImage(file).get());
+    };
+    engine::WeakRef<Texture> screen = texture("screen.png"), pressed = texture("pressed.png"),
+                             shared = texture("shared.png"), keptPicture = texture("kept.png"),
+                             gone = texture("gone.png");
+    engine::WeakRef<Texture> banner(
+        engine::SpriteFrameCache::getInstance().getSpriteFrameByName("banner.png")->getTexture());
+    h.render();
+
+    // The two ways windows close: one removed, one hidden and kept.
+    removed->removeFromParent();
+    kept->setVisible(false);
+    h.frames(1);
+    struct Expect {
+        const char* what;
+        engine::WeakRef<Texture>& picture;
+        bool alive, holdsPixels;
+    };
+    const Expect expected[] = {{"the screen's", screen, true, true},
+                               {"the pressed image's", pressed, true, true},
+                               {"the shared one", shared, true, true},
+                               {"the hidden window's own", keptPicture, true, false},
+                               {"the removed window's own", gone, false, false},
+                               {"the removed window's atlas", banner, false, false}};
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.what);
+        ASSERT_EQ(e.picture.get() != nullptr, e.alive);
+        if (!e.alive) continue;
+        const Texture::Impl& impl = e.picture.get()->impl();
+        EXPECT_EQ(impl.holdsPixels() || !impl.uploaded.empty(), e.holdsPixels);
+    }
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame("banner.png"));
+
+    // Shown again, the hidden window draws its picture as before.
+    kept->setVisible(true);
+    h.render();
+    EXPECT_EQ(str(h.pixel(320, 568)), str(kRed));
+    EXPECT_TRUE(logLines.empty());
+}

@@ -24,10 +24,12 @@
 #include "engine/TouchDispatcher.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
 class Renderer;
+class Texture;
 
 enum class ResolutionPolicy { ExactFit };
 
@@ -95,11 +97,20 @@ class Director {
     // that outlive it let go without calling it.
     static bool isAlive();
 
+    // A layer left the running scene or was hidden in it (a window closed):
+    // at the start of the next frame step, the pictures it holds that nothing
+    // of the live screens uses are given back. A picture nothing holds any
+    // more leaves the caches; one that only closed (hidden) windows still
+    // hold gives back its pixels, made anew if such a window is ever drawn
+    // again. Then the allocator returns the freed pages to the system.
+    void windowClosed(Node& window);
+
   private:
     Director();
     ~Director();
     enum class Fade { None, Out, In };
     void swapScenes();
+    void releaseClosedPictures();
     // Exits and releases the running and pending scenes, then empties the
     // dispatcher and scheduler.
     void dropScenes();
@@ -112,6 +123,7 @@ class Director {
     KeyFocus focus_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    std::vector<RefPtr<Texture>> closedPictures_;  // held by windows closed since the last step
     Fade fade_ = Fade::None;
     double fadeElapsed_ = 0.0;
     Size design_{640.f, 1136.f};

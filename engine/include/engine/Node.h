@@ -85,7 +85,8 @@ class Node : public Ref {
     void setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
     float getRotation() const { return rotation_; }
 
-    void setVisible(bool v) { visible_ = v; }
+    // Hiding a running layer closes it as a window (Director::windowClosed).
+    void setVisible(bool v);
     bool isVisible() const { return visible_; }
     virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
     std::uint8_t getOpacity() const { return opacity_; }

@@ -10,6 +10,7 @@
 #include "engine/Ref.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -61,6 +62,10 @@ class Texture : public Ref {
     // No pixel is see-through: drawn at full opacity, the picture replaces
     // what lies under it, without blending.
     bool isOpaque() const;
+    // Gives back the pixels (the decoded and the uploaded copies) of a picture
+    // that only closed windows still hold; a later draw makes them anew from
+    // the source, as after reloadAll.
+    void releasePixels();
 
     struct Impl;  // backend data (surface, uploaded texture)
     Impl& impl() const { return *impl_; }
@@ -82,6 +87,8 @@ class TextureCache {
     // them; asking for one again decodes it anew). The Director calls it after
     // each change of scene, so the screens left behind give their pictures back.
     void removeUnusedTextures();
+    // The same for the pictures among `only`; true when one was dropped.
+    bool removeUnusedTextures(const std::set<const Texture*>& only);
     // Drops every uploaded copy of every live texture (cached pictures and
     // label text alike); on its next draw each is made again from its source
     // (the file read again, the text rendered again) and uploaded: what a

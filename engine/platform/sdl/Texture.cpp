@@ -556,18 +556,24 @@ void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
     if (target() == renderer) target() = nullptr;
 }
 
-void Texture::Impl::dropAllUploads() {
-    for (Impl* impl : liveTextures()) {
-        for (auto& entry : impl->uploaded) {
-            if (entry.second) SDL_DestroyTexture(entry.second);
-        }
-        impl->uploaded.clear();
-        for (auto& entry : impl->uploadedWhole) {
-            if (entry.second) SDL_DestroyTexture(entry.second);
-        }
-        impl->uploadedWhole.clear();
-        impl->uploadFailed = false;
+void Texture::Impl::dropUploads(bool decodedToo) {
+    for (auto& entry : uploaded) {
+        if (entry.second) SDL_DestroyTexture(entry.second);
     }
+    uploaded.clear();
+    for (auto& entry : uploadedWhole) {
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    }
+    uploadedWhole.clear();
+    uploadFailed = false;
+    if (decodedToo && surface) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+}
+
+void Texture::Impl::dropAllUploads() {
+    for (Impl* impl : liveTextures()) impl->dropUploads();
 }
 
 void TextureCache::reloadAll() {
@@ -592,6 +598,9 @@ Size Texture::designSize() const {
 }
 bool Texture::isOpaque() const {
     return impl_->opaque;
+}
+void Texture::releasePixels() {
+    impl_->dropUploads(true);
 }
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {

@@ -88,6 +88,9 @@ struct Texture::Impl {
     // Destroys every uploaded copy of every live texture; the next draw
     // uploads again from the sources.
     static void dropAllUploads();
+    // Frees this texture's uploaded copies (and its decoded pixels when
+    // `decodedToo`); the next draw makes them again from the source.
+    void dropUploads(bool decodedToo = false);
 };
 
 // Narrows a blit from a part of the whole picture to the held part and moves
