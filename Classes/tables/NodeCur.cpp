@@ -38,6 +38,18 @@ void NodeCur::getInt(const char* column, int& out) const {
     const char* text = cell(column);
     out = 0;
     if (text == nullptr) return;
+    // A table's numbers are a few plain digits: those are added up here, and
+    // anything else (signs, blanks, long or trailing text) goes to strtoll.
+    int plain = 0;
+    int digits = 0;
+    while (digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+        plain = plain * 10 + (text[digits] - '0');
+        ++digits;
+    }
+    if (digits > 0 && text[digits] == '\0') {
+        out = plain;
+        return;
+    }
     // Like atoi, but a value beyond the range of int is clamped rather than
     // undefined.
     long long v = std::strtoll(text, nullptr, 10);

@@ -316,20 +316,21 @@ std::size_t XmlManager::countRecordTags(const char* text, std::size_t length) {
     while (at < end) {
         const void* lt = std::memchr(at, '<', static_cast<std::size_t>(end - at));
         if (lt == nullptr) break;
-        at = static_cast<const char*>(lt);
-        if (startsWith(at, end, "<!--")) {
-            at = past(at + 4, end, "-->");
-        } else if (startsWith(at, end, "<![CDATA[")) {
-            at = past(at + 9, end, "]]>");
-        } else if (startsWith(at, end, "<RECORD")) {
-            at += 7;
+        at = static_cast<const char*>(lt) + 1;
+        // Most tags are neither; one look at the next byte tells.
+        if (at < end && *at == '!') {
+            if (startsWith(at - 1, end, "<!--")) {
+                at = past(at + 3, end, "-->");
+            } else if (startsWith(at - 1, end, "<![CDATA[")) {
+                at = past(at + 8, end, "]]>");
+            }
+        } else if (at < end && *at == 'R' && startsWith(at - 1, end, "<RECORD")) {
+            at += 6;
             // <RECORD>, <RECORD/> or <RECORD attr...>, but not <RECORDS>.
             if (at < end && (*at == '>' || *at == '/' || *at == ' ' || *at == '\t' || *at == '\n' ||
                              *at == '\r')) {
                 ++n;
             }
-        } else {
-            ++at;
         }
     }
     return n;
