@@ -202,10 +202,11 @@ class StreamReader {
     }
 
     // The parser hands out element names from its dictionary, one pointer per
-    // distinct name, so a name seen before is known by its pointer.
+    // distinct name, so a name seen before is known by its pointer; any other
+    // pointer is compared as text.
     bool isRecord(const xmlChar* name) {
         if (name == record_) return true;
-        if (record_ != nullptr || !named(name, "RECORD")) return false;
+        if (!named(name, "RECORD")) return false;
         record_ = name;
         return true;
     }
@@ -216,7 +217,7 @@ class StreamReader {
         }
         const char* text = reinterpret_cast<const char*>(name);
         const std::uint32_t index = into_.columnIndex(text, std::strlen(text));
-        columns_.emplace_back(name, index);
+        if (columns_.size() < 16) columns_.emplace_back(name, index);
         return index;
     }
 
