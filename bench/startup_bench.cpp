@@ -3,8 +3,10 @@
 // (startup_floor: the same SDL libraries started, the logo atlas decoded,
 // uploaded and presented once), each started afresh many times in turn.
 // The game runs both as a first launch (a fresh data folder each time) and as
-// a returning player (one data folder, made by a first run and kept). Prints
-// the medians, the ratios and where the game's time goes.
+// a returning player (one data folder, made by a first run and kept). Both
+// programs first write their presented frame once, and the bench stops when
+// the two differ in a single pixel. Prints the medians, the ratios and where
+// the game's time goes.
 //   startup_bench [RUNS]
 
 #include "BenchRun.h"
@@ -12,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -87,6 +93,63 @@ void printStages(const char* what, std::map<std::string, std::vector<double>>& g
         gameMs - launchedMs);
 }
 
+// The PNG file's pixels as ARGB8888, or empty when it cannot be read.
+std::vector<std::uint32_t> framePixels(const std::string& path, int& w, int& h) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* argb =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    std::vector<std::uint32_t> pixels;
+    if (argb != nullptr) {
+        w = argb->w;
+        h = argb->h;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const unsigned char*>(argb->pixels) + y * argb->pitch);
+            pixels.insert(pixels.end(), row, row + w);
+        }
+    }
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+    return pixels;
+}
+
+// One presented frame of each program, compared pixel by pixel.
+bool sameFirstFrame(const std::string& dir) {
+    const std::string gameFrame = dir + "-game.png", floorFrame = dir + "-floor.png";
+    std::map<std::string, double> stages;
+    if (!run({SORTFALL_STARTUP_GAME, "--frame", gameFrame}, stages) ||
+        !run({SORTFALL_STARTUP_FLOOR, SORTFALL_BUILT_RESOURCES, floorFrame}, stages)) {
+        std::fprintf(stderr, "startup_bench: a program failed to write its frame\n");
+        return false;
+    }
+    int gw = 0, gh = 0, fw = 0, fh = 0;
+    const std::vector<std::uint32_t> game = framePixels(gameFrame, gw, gh);
+    const std::vector<std::uint32_t> floor = framePixels(floorFrame, fw, fh);
+    std::remove(gameFrame.c_str());
+    std::remove(floorFrame.c_str());
+    if (game.empty() || gw != fw || gh != fh) {
+        std::fprintf(stderr, "startup_bench: frames of %dx%d and %dx%d\n", gw, gh, fw, fh);
+        return false;
+    }
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = game.size(); i-- > 0;) {
+        if (game[i] != floor[i]) {
+            ++differ;
+            first = i;
+        }
+    }
+    if (differ != 0) {
+        std::fprintf(stderr,
+                     "startup_bench: the floor's first frame differs from the game's in %zu "
+                     "pixels (first at %zu, %zu: %08x against %08x)\n",
+                     differ, first % static_cast<std::size_t>(gw),
+                     first / static_cast<std::size_t>(gw), floor[first], game[first]);
+        return false;
+    }
+    std::printf("first frames: the same, pixel for pixel (%dx%d)\n", gw, gh);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +162,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> first, returning;
     std::vector<double> floor;
     std::map<std::string, double> stages;
+    if (!sameFirstFrame(returningDir)) return 1;
     bool ok = run(returningArgs, stages);  // makes the returning player
     for (int i = 0; ok && i < runs; ++i) {
         if (!run(floorArgs, stages)) {

@@ -3,9 +3,12 @@
 // and protobuf-lite, each called once so the loader cannot leave one out),
 // starts SDL's video (dummy driver), SDL_image, SDL_ttf and SDL_mixer
 // (without opening the audio device), decodes the logo atlas, uploads it to a
-// software renderer of the design size, draws it and presents once. It prints
-// "presented <ns>" (CLOCK_MONOTONIC) on standard output at that moment.
-//   startup_floor RESOURCE_DIR
+// software renderer of the design size, draws the logo scene's first frame
+// from it (the black background and the first figure, where the scene puts
+// them) and presents once. It prints "presented <ns>" (CLOCK_MONOTONIC) on
+// standard output at that moment; given a second argument, it then writes the
+// frame there as PNG, for startup_bench to compare with the game's.
+//   startup_floor RESOURCE_DIR [FRAME_PNG]
 
 #include "BenchRun.h"
 
@@ -22,8 +25,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_floor RESOURCE_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: startup_floor RESOURCE_DIR [FRAME_PNG]\n");
         return 2;
     }
     xmlCheckVersion(LIBXML_VERSION);
@@ -50,11 +53,23 @@ int main(int argc, char** argv) {
     }
     SDL_FreeSurface(pixels);
     SDL_FreeSurface(argb);
-    SDL_Rect background{0, 0, 640, 1136};
+    // The atlas rectangles of "bBlack.PNG" and "pAnime_1.png"; the figure's
+    // frame is trimmed to 240 x 324 of 340 x 440 and centred at (300, 568) of
+    // the design canvas, y up, so its pixels start at (200, 403).
+    const SDL_Rect background{2, 2, 640, 1136};
+    const SDL_Rect figure{644, 668, 240, 324};
+    const SDL_Rect figureAt{200, 403, 240, 324};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, &background, nullptr);
+    SDL_RenderCopy(renderer, texture, &figure, &figureAt);
     SDL_RenderPresent(renderer);
     std::printf("presented %lld\n", benchrun::monotonicNs());
     std::fflush(stdout);
+    if (argc == 3 && IMG_SavePNG(target, argv[2]) != 0) {
+        std::fprintf(stderr, "startup_floor: %s: %s\n", argv[2], SDL_GetError());
+        return 1;
+    }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);

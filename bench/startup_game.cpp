@@ -6,6 +6,8 @@
 //   startup_game            a first launch, in a fresh data folder
 //   startup_game DIR        a returning player's launch, with the data folder DIR
 //                           (kept; a first run there makes the player)
+//   startup_game --frame F  a first launch that also writes the presented frame
+//                           to the PNG file F once it has printed its stages
 
 #include "shell/AppDelegate.h"
 #include <unistd.h>
@@ -25,7 +27,9 @@
 
 int main(int argc, char** argv) {
     const long long entered = benchrun::monotonicNs();
-    const std::string existing = argc > 1 ? argv[1] : "";
+    const bool frameWanted = argc > 2 && std::string(argv[1]) == "--frame";
+    const std::string framePath = frameWanted ? argv[2] : "";
+    const std::string existing = argc > 1 && !frameWanted ? argv[1] : "";
     const std::string dir = benchrun::prepareFreshRun("sortfall-startup", existing);
     int result = 0;
     {
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
             std::printf("main %lld\nconstructed %lld\nlaunched %lld\npresented %lld\n", entered,
                         constructed, launched, presented);
             std::fflush(stdout);
+            // The scene has not moved since, so this draw is the same frame.
+            if (frameWanted && !headless.screenshot(framePath)) result = 1;
         }
     }
     std::error_code ec;

@@ -2,7 +2,8 @@
 // is: 0 a plain table text, 1 an encrypted file as shipped, 2 a plaintext
 // layout (mask, text, fill, last byte) that is encrypted here first so the
 // fill-count handling sees controlled values. Every record is walked and every
-// column read as text, int and float.
+// column read as text, int and float, once from the streamed reading and once
+// from libxml2's tree; the two must agree.
 
 #include "BuildSettings.h"
 #include "tables/NodeCur.h"
@@ -29,7 +30,11 @@ XmlManager& manager() {
     return *xml;
 }
 
-void walk(XmlManager& xml) {
+// Everything a loader can see of the parse: node, verdict, and every column
+// of every row as text, int and float.
+std::string walk(XmlManager& xml) {
+    std::string seen = xml.currentNode() != nullptr ? "node " : "none ";
+    seen += std::to_string(xml.rowCount()) + (xml.lastLoadSound() ? " sound\n" : " damaged\n");
     NodeCur cur(xml.currentNode());
     int rows = 0;
     while (cur.getNode() != nullptr && rows < 100000) {
@@ -41,10 +46,23 @@ void walk(XmlManager& xml) {
             cur.getString(column, s);
             cur.getInt(column, i);
             cur.getFloat(column, f);
+            seen += s + "|" + std::to_string(i) + "|" + std::to_string(f) + "|";
         }
+        seen += "\n";
         cur.nextNode();
         ++rows;
     }
+    return seen;
+}
+
+void parseBothWays(XmlManager& xml, const std::string& text) {
+    xml.parserXmlText(text);
+    const std::string streamed = walk(xml);
+    xml.setReading(XmlManager::Reading::Tree);
+    xml.parserXmlText(text);
+    const std::string tree = walk(xml);
+    xml.setReading(XmlManager::Reading::Streamed);
+    if (streamed != tree) __builtin_trap();
 }
 
 }  // namespace
@@ -55,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0] % 3;
     std::vector<unsigned char> body(data + 1, data + size);
     if (mode == 0) {
-        xml.parserXmlText(std::string(body.begin(), body.end()));
-        walk(xml);
+        parseBothWays(xml, std::string(body.begin(), body.end()));
         return 0;
     }
     XmlEncrypt* enc = XmlEncrypt::getSingletonPtr();
@@ -75,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (length > body.size()) __builtin_trap();
         text.assign(reinterpret_cast<const char*>(out.data()), length);
     }
-    xml.parserXmlText(text);
-    walk(xml);
+    parseBothWays(xml, text);
     return 0;
 }

@@ -23,6 +23,7 @@ void LoadWordModleXML::readLevels(const char* file, std::vector<ModleFindWord>& 
     if (xml == nullptr) return;
     xml->loadXml(file, false);
     NodeCur cur(xml->getNode());
+    into.reserve(into.size() + xml->rowCount());
     while (cur.getNode() != nullptr) {
         ModleFindWord row;
         cur.getInt("num", row.num);
@@ -38,6 +39,7 @@ void LoadWordModleXML::readWords(const char* file, std::vector<ModleFindWordInfo
     if (xml == nullptr) return;
     xml->loadXml(file, false);
     NodeCur cur(xml->getNode());
+    into.reserve(into.size() + xml->rowCount());
     while (cur.getNode() != nullptr) {
         ModleFindWordInfo row;
         cur.getInt("num", row.num);

@@ -3,64 +3,31 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+NodeCur::NodeCur(const TableRecords* records)
+    : records_(records),
+      cur_(records != nullptr && !records->empty() ? records->begin() : nullptr) {}
 
-bool isElement(xmlNodePtr node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-// Calls use(text) with the cell's text. A cell holding one text node, as every
-// table cell does, is read in place; anything else (mixed content, entity
-// references) goes through libxml2's copying call.
-template <class Use>
-void withText(xmlNodePtr cell, Use use) {
-    xmlNodePtr only = cell->children;
-    if (only == nullptr) {
-        use("");
-        return;
-    }
-    if (only->next == nullptr &&
-        (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
-        use(only->content != nullptr ? reinterpret_cast<const char*>(only->content) : "");
-        return;
-    }
-    xmlChar* text = xmlNodeGetContent(cell);
-    use(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-    xmlFree(text);
-}
-
-}  // namespace
-
-NodeCur::NodeCur(xmlNodePtr records) : cur_(records != nullptr ? records->children : nullptr) {}
-
-xmlNodePtr NodeCur::getNode() {
-    while (cur_ != nullptr && !isElement(cur_, "RECORD")) cur_ = cur_->next;
+const TableRecords::Record* NodeCur::getNode() {
     return cur_;
 }
 
 void NodeCur::nextNode() {
     if (cur_ == nullptr) return;
-    cur_ = cur_->next;
-    getNode();
+    ++cur_;
+    if (cur_ == records_->end()) cur_ = nullptr;
 }
 
-xmlNodePtr NodeCur::cell(const char* column) const {
-    if (cur_ == nullptr) return nullptr;
-    xmlNodePtr found = nullptr;
-    for (xmlNodePtr child = cur_->children; child != nullptr; child = child->next) {
-        if (isElement(child, column)) found = child;
-    }
-    return found;
+const char* NodeCur::cell(const char* column) const {
+    return cur_ != nullptr ? records_->text(*cur_, column) : nullptr;
 }
 
 void NodeCur::getContent(const char* column, std::string& out) const {
-    xmlNodePtr c = cell(column);
-    if (c == nullptr) {
+    const char* text = cell(column);
+    if (text == nullptr) {
         out.clear();
         return;
     }
-    withText(c, [&](const char* text) { out.assign(text); });
+    out.assign(text);
 }
 
 void NodeCur::getString(const char* column, std::string& out) const {
@@ -68,33 +35,41 @@ void NodeCur::getString(const char* column, std::string& out) const {
 }
 
 void NodeCur::getInt(const char* column, int& out) const {
-    xmlNodePtr c = cell(column);
+    const char* text = cell(column);
     out = 0;
-    if (c == nullptr) return;
-    withText(c, [&](const char* text) {
-        // Like atoi, but a value beyond the range of int is clamped rather
-        // than undefined.
-        long long v = std::strtoll(text, nullptr, 10);
-        if (v > 2147483647LL) v = 2147483647LL;
-        if (v < -2147483647LL - 1) v = -2147483647LL - 1;
-        out = static_cast<int>(v);
-    });
+    if (text == nullptr) return;
+    // A table's numbers are a few plain digits: those are added up here, and
+    // anything else (signs, blanks, long or trailing text) goes to strtoll.
+    int plain = 0;
+    int digits = 0;
+    while (digits < 9 && text[digits] >= '0' && text[digits] <= '9') {
+        plain = plain * 10 + (text[digits] - '0');
+        ++digits;
+    }
+    if (digits > 0 && text[digits] == '\0') {
+        out = plain;
+        return;
+    }
+    // Like atoi, but a value beyond the range of int is clamped rather than
+    // undefined.
+    long long v = std::strtoll(text, nullptr, 10);
+    if (v > 2147483647LL) v = 2147483647LL;
+    if (v < -2147483647LL - 1) v = -2147483647LL - 1;
+    out = static_cast<int>(v);
 }
 
 void NodeCur::getFloat(const char* column, float& out) const {
-    xmlNodePtr c = cell(column);
+    const char* text = cell(column);
     out = 0.f;
-    if (c == nullptr) return;
-    withText(c, [&](const char* text) {
-        const double v = std::strtod(text, nullptr);
-        // Narrowing a double beyond the float range is undefined; keep it at
-        // the largest finite value of the right sign.
-        if (std::isfinite(v) && v > 3.4028234663852886e38) {
-            out = 3.4028234663852886e38f;
-        } else if (std::isfinite(v) && v < -3.4028234663852886e38) {
-            out = -3.4028234663852886e38f;
-        } else {
-            out = static_cast<float>(v);  // in range, or an infinity or NaN, which float holds
-        }
-    });
+    if (text == nullptr) return;
+    const double v = std::strtod(text, nullptr);
+    // Narrowing a double beyond the float range is undefined; keep it at the
+    // largest finite value of the right sign.
+    if (std::isfinite(v) && v > 3.4028234663852886e38) {
+        out = 3.4028234663852886e38f;
+    } else if (std::isfinite(v) && v < -3.4028234663852886e38) {
+        out = -3.4028234663852886e38f;
+    } else {
+        out = static_cast<float>(v);  // in range, or an infinity or NaN, which float holds
+    }
 }

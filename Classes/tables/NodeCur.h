@@ -1,21 +1,20 @@
 #pragma once
 // A cursor over the RECORD rows of the current table file, with getters that
 // read one column (a child element of the row) as text, int or float. A plain
-// value; it does not own the nodes and is valid only while XmlManager keeps the
-// file it walks. Nodes other than RECORD elements between the rows are skipped.
+// value; it does not own the rows and is valid only while XmlManager keeps the
+// file it walks.
 
-#include <libxml/tree.h>
+#include "tables/TableRecords.h"
 
 #include <string>
 
 class NodeCur {
   public:
-    // Starts at the first child of the RECORDS node; a null node gives no rows.
-    explicit NodeCur(xmlNodePtr records);
+    // Starts at the first row; null rows give no rows.
+    explicit NodeCur(const TableRecords* records);
 
-    // Moves forward (from the current position inclusive) to the next RECORD
-    // element and answers it; null at the end.
-    xmlNodePtr getNode();
+    // The current row; null at the end.
+    const TableRecords::Record* getNode();
     // Moves past the current row.
     void nextNode();
 
@@ -29,8 +28,9 @@ class NodeCur {
     void getFloat(const char* column, float& out) const;
 
   private:
-    // The column's element in the current row (the last of that name), or null.
-    xmlNodePtr cell(const char* column) const;
+    // The column's text in the current row, or null.
+    const char* cell(const char* column) const;
 
-    xmlNodePtr cur_ = nullptr;
+    const TableRecords* records_ = nullptr;
+    const TableRecords::Record* cur_ = nullptr;
 };
