@@ -77,6 +77,12 @@ bool inWindow() {
 Letterbox windowCanvas() {
     return Letterbox::fit(g_windowWide, g_windowHigh, Size(640.f, 1136.f));
 }
+// --scale or --window was given (--scale 1 too): the compose-and-stretch
+// comparison in place of the plain SDL one.
+bool g_scaleGiven = false;
+bool scaled() {
+    return g_scaleGiven || inWindow();
+}
 // The canvas's pixels (the whole output without a window).
 int outputWide() {
     return inWindow() ? windowCanvas().width : int(std::lround(640.f * g_scale));
@@ -229,7 +235,7 @@ struct Fixture {
                     q.opacity, q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
-        if (g_scale != 1.f) {
+        if (scaled()) {
             for (const Quad& q : quads) {
                 if (!q.text) continue;
                 TextDefinition design = q.texture->impl().text;
@@ -679,6 +685,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             g_scale = std::max(0.25f, float(std::atof(argv[++i])));
+            g_scaleGiven = true;
             continue;
         }
         if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc &&
@@ -696,7 +703,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--worst-frames") == 0) return worstFrames(std::atoi(argv[i + 1]));
-    if (g_scale != 1.f || inWindow()) {
+    if (scaled()) {
         // Pictures scaled as the desktop window scales them.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         int over = 0;
