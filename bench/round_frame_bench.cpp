@@ -80,8 +80,11 @@ Letterbox windowCanvas() {
 // --scale or --window was given (--scale 1 too): the compose-and-stretch
 // comparison in place of the plain SDL one.
 bool g_scaleGiven = false;
+// --accelerated: both sides drawn by the accelerated renderer of a real window
+// (needs a display), in place of the software renderer on a surface.
+bool g_accelerated = false;
 bool scaled() {
-    return g_scaleGiven || inWindow();
+    return g_scaleGiven || inWindow() || g_accelerated;
 }
 // The canvas's pixels (the whole output without a window).
 int outputWide() {
@@ -246,27 +249,45 @@ struct Fixture {
                                                     SDL_PIXELFORMAT_ARGB8888);
             stretcher = output ? SDL_CreateSoftwareRenderer(output) : nullptr;
         }
-        if (inWindow()) {
+        if (inWindow() || g_accelerated) {
             // The window's own renderer, letterboxed as the desktop's is; the
             // Director's frame is the canvas (the offscreen surface's size),
             // as the desktop sets it, so labels are drawn for the canvas.
-            window = SDL_CreateRGBSurfaceWithFormat(0, g_windowWide, g_windowHigh, 32,
+            // Accelerated, a real window's renderer, which the reference
+            // composes and stretches on too; `window` and `output` then
+            // receive what each side drew, for the comparison.
+            window = SDL_CreateRGBSurfaceWithFormat(0, screenWide(), screenHigh(), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
-            windowSdl = window ? SDL_CreateSoftwareRenderer(window) : nullptr;
+            if (g_accelerated) {
+                shown = SDL_CreateWindow("round_bench", 0, 0, screenWide(), screenHigh(), 0);
+                windowSdl = shown ? SDL_CreateRenderer(shown, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+                if (windowSdl != nullptr) {
+                    if (stretcher != nullptr) SDL_DestroyRenderer(stretcher);
+                    stretcher = windowSdl;
+                    SDL_RendererInfo info;
+                    SDL_GetRendererInfo(windowSdl, &info);
+                    std::printf("accelerated renderer: %s\n", info.name);
+                }
+            } else {
+                windowSdl = window ? SDL_CreateSoftwareRenderer(window) : nullptr;
+            }
             if (windowSdl == nullptr) {
+                std::fprintf(stderr, "round_bench: no window renderer: %s\n", SDL_GetError());
                 ok = false;
                 return;
             }
             windowRenderer =
                 std::make_unique<SdlRenderer>(windowSdl, Director::getInstance().getWinSize());
-            windowRenderer->setLetterbox(true);
+            windowRenderer->setLetterbox(inWindow());
         }
     }
     ~Fixture() {
+        if (stretcher == windowSdl) stretcher = nullptr;
         if (windowSdl != nullptr) {
             windowRenderer.reset();
             SDL_DestroyRenderer(windowSdl);
         }
+        if (shown != nullptr) SDL_DestroyWindow(shown);
         if (window != nullptr) SDL_FreeSurface(window);
         if (stretcher != nullptr) {
             Texture::Impl::forgetRenderer(stretcher);
@@ -289,7 +310,8 @@ struct Fixture {
     std::map<Texture*, RefPtr<Texture>> designText;
     SDL_Surface* output = nullptr;
     SDL_Renderer* stretcher = nullptr;
-    // With a window: its surface and renderer.
+    // With a window: its surface and renderer (accelerated: the window).
+    SDL_Window* shown = nullptr;
     SDL_Surface* window = nullptr;
     SDL_Renderer* windowSdl = nullptr;
     std::unique_ptr<SdlRenderer> windowRenderer;
@@ -305,6 +327,14 @@ Fixture& fixture() {
     return f;
 }
 
+// Accelerated: what the window shows, into `into`, before it is presented.
+bool g_readBack = false;
+void readBack(SDL_Renderer* renderer, SDL_Surface* into) {
+    if (!g_accelerated || !g_readBack) return;
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into->pixels, into->pitch);
+}
+
 // One frame of the game: offscreen, or in the window as the desktop draws it.
 void drawGame(Fixture& f) {
     if (!f.windowRenderer) {
@@ -316,6 +346,7 @@ void drawGame(Fixture& f) {
     f.windowRenderer->beginFrame();
     director.drawScene(*f.windowRenderer);
     f.windowRenderer->finishFrame();
+    readBack(f.windowSdl, f.window);
     SDL_RenderPresent(f.windowSdl);
 }
 
@@ -421,10 +452,14 @@ void drawComposed(Fixture& f, const Composed& c) {
         SDL_RenderCopyF(f.stretcher, c.textures[i], &c.sources[i], &c.places[i]);
     }
     SDL_SetRenderTarget(f.stretcher, nullptr);
+    // (On the window's own renderer the game's letterbox is left set.)
+    SDL_RenderSetViewport(f.stretcher, nullptr);
+    SDL_RenderSetClipRect(f.stretcher, nullptr);
     const Letterbox box = inWindow() ? windowCanvas() : Letterbox{0, 0, outputWide(), outputHigh()};
     if (inWindow()) SDL_RenderClear(f.stretcher);  // the bars
     const SDL_Rect to{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(f.stretcher, c.canvas, nullptr, &to);
+    readBack(f.stretcher, f.output);
     SDL_RenderPresent(f.stretcher);
 }
 
@@ -468,8 +503,10 @@ Color4B surfacePixel(const SDL_Surface* s, int x, int y) {
 double worstBlockDifference(Fixture& f, int& blocksOver, double limit) {
     Composed c;
     if (prepareComposed(f, c) != nullptr) return -1;
+    g_readBack = true;
     drawComposed(f, c);
     drawGame(f);
+    g_readBack = false;
     const int w = screenWide(), h = screenHigh();
     const int block = std::max(1, int(std::lround(kBlock * float(outputHigh()) / 1136.f)));
     double worst = 0;
@@ -688,6 +725,10 @@ int main(int argc, char** argv) {
             g_scaleGiven = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--accelerated") == 0) {
+            g_accelerated = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc &&
             std::sscanf(argv[++i], "%dx%d", &g_windowWide, &g_windowHigh) == 2 &&
             g_windowWide > 0 && g_windowHigh > 0) {
@@ -699,6 +740,12 @@ int main(int argc, char** argv) {
     argc = int(args.size());
     args.push_back(nullptr);
     argv = args.data();
+    // The display's video driver, which the offscreen start leaves alone once
+    // video is running.
+    if (g_accelerated && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "round_bench: no display: %s\n", SDL_GetError());
+        return 1;
+    }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
     for (int i = 1; i + 1 < argc; ++i)
