@@ -480,10 +480,11 @@ void RoundComposeStretch(benchmark::State& state) {
 // a block, depending on the words), so blocks that a label reaches are let
 // pass up to kTextBlockLimit, which catches a label drawn from the wrong
 // picture or place but not always one left out. Elsewhere the two ways of
-// scaling differ by up to about 25 levels (at picture edges), and a picture
+// scaling differ by up to about 25 levels at picture edges (35 below the
+// design size, where filtered shrinking skips pixels), and a picture
 // left out or misplaced moves its blocks by 44 to 210.
 constexpr float kBlock = 16.f;
-constexpr double kBlockLimit = 32.0;
+constexpr double kBlockLimit = 40.0;
 constexpr double kTextBlockLimit = 64.0;
 
 // The pixel (x, y) of an ARGB8888 surface.
