@@ -30,6 +30,7 @@
 // round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
 // the quads of the frame on standard error.
 
+#include "SdlRenderer.h"
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
@@ -46,7 +47,6 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
-#include "SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -260,7 +260,8 @@ struct Fixture {
                                                     SDL_PIXELFORMAT_ARGB8888);
             if (g_accelerated) {
                 shown = SDL_CreateWindow("round_bench", 0, 0, screenWide(), screenHigh(), 0);
-                windowSdl = shown ? SDL_CreateRenderer(shown, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+                windowSdl =
+                    shown ? SDL_CreateRenderer(shown, -1, SDL_RENDERER_ACCELERATED) : nullptr;
                 if (windowSdl != nullptr) {
                     if (stretcher != nullptr) SDL_DestroyRenderer(stretcher);
                     stretcher = windowSdl;
@@ -520,7 +521,8 @@ double worstBlockDifference(Fixture& f, int& blocksOver, double& worstText) {
     std::vector<SDL_Rect> labels;
     for (const Quad& q : f.quads)
         if (q.text)
-            labels.push_back(SDL_Rect{box.x + int((q.dst.x - 1.f) * k), box.y + int((q.dst.y - 1.f) * k),
+            labels.push_back(SDL_Rect{box.x + int((q.dst.x - 1.f) * k),
+                                      box.y + int((q.dst.y - 1.f) * k),
                                       int((q.dst.w + 2.f) * k) + 2, int((q.dst.h + 2.f) * k) + 2});
     double worst = 0;
     worstText = 0;
@@ -531,14 +533,15 @@ double worstBlockDifference(Fixture& f, int& blocksOver, double& worstText) {
             int n = 0;
             for (int y = by; y < std::min(h, by + block); ++y)
                 for (int x = bx; x < std::min(w, bx + block); ++x, ++n) {
-                    const Color4B g = f.window ? surfacePixel(f.window, x, y)
-                                               : f.headless.pixel(x, y);
+                    const Color4B g =
+                        f.window ? surfacePixel(f.window, x, y) : f.headless.pixel(x, y);
                     const Color4B r = surfacePixel(f.output, x, y);
                     game[0] += g.r, game[1] += g.g, game[2] += g.b;
                     ref[0] += r.r, ref[1] += r.g, ref[2] += r.b;
                 }
             double mean = 0;
-            for (int i = 0; i < 3; ++i) mean = std::max(mean, std::abs(double(game[i] - ref[i])) / n);
+            for (int i = 0; i < 3; ++i)
+                mean = std::max(mean, std::abs(double(game[i] - ref[i])) / n);
             const SDL_Rect here{bx, by, block, block};
             const bool text = std::any_of(labels.begin(), labels.end(), [&](const SDL_Rect& r) {
                 return SDL_HasIntersection(&r, &here) == SDL_TRUE;
@@ -783,9 +786,10 @@ int main(int argc, char** argv) {
                          over, kBlockLimit, kTextBlockLimit, worst, worstText);
             return 1;
         }
-        std::printf("the game's frame and the reference agree block by block (worst block %.1f "
-                    "levels apart, under a label %.1f)\n",
-                    worst, worstText);
+        std::printf(
+            "the game's frame and the reference agree block by block (worst block %.1f "
+            "levels apart, under a label %.1f)\n",
+            worst, worstText);
         benchmark::Initialize(&argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -795,8 +799,12 @@ int main(int argc, char** argv) {
             std::printf(
                 "at %dx%d%s: round frame drawn %.0f us, composed and stretched %.0f us, "
                 "ratio %.3f\n",
-                outputWide(), outputHigh(), inWindow() ? (" in a " + std::to_string(g_windowWide) + "x" + std::to_string(g_windowHigh) + " window").c_str() : "", draw, reference,
-                draw / reference);
+                outputWide(), outputHigh(),
+                inWindow() ? (" in a " + std::to_string(g_windowWide) + "x" +
+                              std::to_string(g_windowHigh) + " window")
+                                 .c_str()
+                           : "",
+                draw, reference, draw / reference);
         benchmark::Shutdown();
         return 0;
     }

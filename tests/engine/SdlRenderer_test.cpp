@@ -524,10 +524,9 @@ TEST_F(SdlRendererTest, ScaledPicturesOnALargerOutputMatchSdlsOwn) {
             for (int y = 2040; y < 2104; ++y)
                 for (int x = 168; x < 232; ++x) {
                     Uint32 value = 0;
-                    SDL_memcpy(&value,
-                               static_cast<const unsigned char*>(out->pixels) + y * out->pitch +
-                                   x * 4,
-                               4);
+                    SDL_memcpy(
+                        &value,
+                        static_cast<const unsigned char*>(out->pixels) + y * out->pitch + x * 4, 4);
                     Uint8 r, g, b;
                     SDL_GetRGB(value, out->format, &r, &g, &b);
                     const Color4B c = h.pixel(x, y);
