@@ -17,12 +17,20 @@
 //                uploaded to a software renderer
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
+//   RoundComposeStretch  with --scale S (outputs of S times the design size)
+//                or --window WxH (a desktop window or full screen of that
+//                size, the canvas letterboxed in it as the desktop draws it,
+//                and RoundDraw drawn there): the same quads composed at the
+//                design size, labels rendered at the design size, and the
+//                frame stretched once onto the canvas
 // Before timing, one frame of each side is drawn and compared pixel by pixel:
 // the program fails when they differ, so both sides always draw the same
-// picture. With --logic-frames N the program only plays N frames of the
+// picture. At a scale the frames are compared block by block instead (see
+// worstBlockDifference). With --logic-frames N the program only plays N frames of the
 // round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
 // the quads of the frame on standard error.
 
+#include "SdlRenderer.h"
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
 #include "round/GameFighting.h"
@@ -35,6 +43,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -59,11 +68,37 @@ namespace {
 using namespace engine;
 
 float g_scale = 1.f;  // the output's size over the design size
+// With --window W x H: a desktop window (or full screen) of that size, the
+// canvas letterboxed inside it as the desktop draws it; 0 x 0 without.
+int g_windowWide = 0, g_windowHigh = 0;
+bool inWindow() {
+    return g_windowWide > 0 && g_windowHigh > 0;
+}
+Letterbox windowCanvas() {
+    return Letterbox::fit(g_windowWide, g_windowHigh, Size(640.f, 1136.f));
+}
+// --scale or --window was given (--scale 1 too): the compose-and-stretch
+// comparison in place of the plain SDL one.
+bool g_scaleGiven = false;
+// --accelerated: both sides drawn by the accelerated renderer of a real window
+// (needs a display), in place of the software renderer on a surface.
+bool g_accelerated = false;
+bool scaled() {
+    return g_scaleGiven || inWindow() || g_accelerated;
+}
+// The canvas's pixels (the whole output without a window).
 int outputWide() {
-    return int(std::lround(640.f * g_scale));
+    return inWindow() ? windowCanvas().width : int(std::lround(640.f * g_scale));
 }
 int outputHigh() {
-    return int(std::lround(1136.f * g_scale));
+    return inWindow() ? windowCanvas().height : int(std::lround(1136.f * g_scale));
+}
+// The output's pixels, bars included.
+int screenWide() {
+    return inWindow() ? g_windowWide : outputWide();
+}
+int screenHigh() {
+    return inWindow() ? g_windowHigh : outputHigh();
 }
 
 struct Quad {
@@ -203,19 +238,58 @@ struct Fixture {
                     q.opacity, q.texture->isOpaque() ? ", opaque" : "");
         surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
         raw = SDL_CreateSoftwareRenderer(surface);
-        if (g_scale != 1.f) {
+        if (scaled()) {
             for (const Quad& q : quads) {
                 if (!q.text) continue;
                 TextDefinition design = q.texture->impl().text;
                 design.scale = 1.f;
                 designText[q.texture] = Texture::createFromText(design);
             }
-            output = SDL_CreateRGBSurfaceWithFormat(0, outputWide(), outputHigh(), 32,
+            output = SDL_CreateRGBSurfaceWithFormat(0, screenWide(), screenHigh(), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
             stretcher = output ? SDL_CreateSoftwareRenderer(output) : nullptr;
         }
+        if (inWindow() || g_accelerated) {
+            // The window's own renderer, letterboxed as the desktop's is; the
+            // Director's frame is the canvas (the offscreen surface's size),
+            // as the desktop sets it, so labels are drawn for the canvas.
+            // Accelerated, a real window's renderer, which the reference
+            // composes and stretches on too; `window` and `output` then
+            // receive what each side drew, for the comparison.
+            window = SDL_CreateRGBSurfaceWithFormat(0, screenWide(), screenHigh(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+            if (g_accelerated) {
+                shown = SDL_CreateWindow("round_bench", 0, 0, screenWide(), screenHigh(), 0);
+                windowSdl =
+                    shown ? SDL_CreateRenderer(shown, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+                if (windowSdl != nullptr) {
+                    if (stretcher != nullptr) SDL_DestroyRenderer(stretcher);
+                    stretcher = windowSdl;
+                    SDL_RendererInfo info;
+                    SDL_GetRendererInfo(windowSdl, &info);
+                    std::printf("accelerated renderer: %s\n", info.name);
+                }
+            } else {
+                windowSdl = window ? SDL_CreateSoftwareRenderer(window) : nullptr;
+            }
+            if (windowSdl == nullptr) {
+                std::fprintf(stderr, "round_bench: no window renderer: %s\n", SDL_GetError());
+                ok = false;
+                return;
+            }
+            windowRenderer =
+                std::make_unique<SdlRenderer>(windowSdl, Director::getInstance().getWinSize());
+            windowRenderer->setLetterbox(inWindow());
+        }
     }
     ~Fixture() {
+        if (stretcher == windowSdl) stretcher = nullptr;
+        if (windowSdl != nullptr) {
+            windowRenderer.reset();
+            SDL_DestroyRenderer(windowSdl);
+        }
+        if (shown != nullptr) SDL_DestroyWindow(shown);
+        if (window != nullptr) SDL_FreeSurface(window);
         if (stretcher != nullptr) {
             Texture::Impl::forgetRenderer(stretcher);
             SDL_DestroyRenderer(stretcher);
@@ -237,6 +311,11 @@ struct Fixture {
     std::map<Texture*, RefPtr<Texture>> designText;
     SDL_Surface* output = nullptr;
     SDL_Renderer* stretcher = nullptr;
+    // With a window: its surface and renderer (accelerated: the window).
+    SDL_Window* shown = nullptr;
+    SDL_Surface* window = nullptr;
+    SDL_Renderer* windowSdl = nullptr;
+    std::unique_ptr<SdlRenderer> windowRenderer;
     bool ok = false;
     GameFighting* round = nullptr;
     std::vector<Quad> quads;
@@ -249,13 +328,36 @@ Fixture& fixture() {
     return f;
 }
 
+// Accelerated: what the window shows, into `into`, before it is presented.
+bool g_readBack = false;
+void readBack(SDL_Renderer* renderer, SDL_Surface* into) {
+    if (!g_accelerated || !g_readBack) return;
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, into->pixels, into->pitch);
+}
+
+// One frame of the game: offscreen, or in the window as the desktop draws it.
+void drawGame(Fixture& f) {
+    if (!f.windowRenderer) {
+        f.headless.render();
+        return;
+    }
+    Director& director = Director::getInstance();
+    f.windowRenderer->setDesignSize(director.getWinSize());
+    f.windowRenderer->beginFrame();
+    director.drawScene(*f.windowRenderer);
+    f.windowRenderer->finishFrame();
+    readBack(f.windowSdl, f.window);
+    SDL_RenderPresent(f.windowSdl);
+}
+
 void RoundDraw(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("the round did not start (are the resources built?)");
         return;
     }
-    for (auto _ : state) f.headless.render();
+    for (auto _ : state) drawGame(f);
     state.counters["quads"] = double(f.quads.size());
     if (const char* shot = std::getenv("ROUND_BENCH_SHOT")) f.headless.screenshot(shot);
 }
@@ -301,27 +403,28 @@ void RoundRawSdl(benchmark::State& state) {
 }
 
 // The design-size frame composed into a texture, then stretched once over
-// the whole output.
-void RoundComposeStretch(benchmark::State& state) {
-    Fixture& f = fixture();
-    if (!f.ok || f.stretcher == nullptr) {
-        state.SkipWithError("the round did not start at a scale");
-        return;
-    }
-    SDL_Texture* canvas = SDL_CreateTexture(f.stretcher, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_TARGET, 640, 1136);
+// the whole canvas (a window's bars cleared black).
+struct Composed {
+    SDL_Texture* canvas = nullptr;
     std::vector<SDL_Texture*> textures;
     std::vector<SDL_Rect> sources;
     std::vector<SDL_FRect> places;
+    ~Composed() {
+        if (canvas != nullptr) SDL_DestroyTexture(canvas);
+    }
+};
+
+// Uploads the reference's textures; an error message when it cannot.
+const char* prepareComposed(Fixture& f, Composed& c) {
+    if (!f.ok || f.stretcher == nullptr) return "the round did not start at a scale";
+    c.canvas = SDL_CreateTexture(f.stretcher, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 640, 1136);
     for (const Quad& q : f.quads) {
         Texture* source = q.text ? f.designText[q.texture].get() : q.texture;
         SDL_Texture* t = source != nullptr ? source->impl().textureFor(f.stretcher) : nullptr;
-        if (t == nullptr || canvas == nullptr) {
-            state.SkipWithError("a texture could not be made");
-            return;
-        }
+        if (t == nullptr || c.canvas == nullptr) return "a texture could not be made";
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        textures.push_back(t);
+        c.textures.push_back(t);
         // A label's part in its design-size pixels (and in those of the
         // part of them that the design-size label holds).
         SDL_Rect src = q.src;
@@ -333,28 +436,125 @@ void RoundComposeStretch(benchmark::State& state) {
             const float k = float(source->pixelsWide()) / float(q.texture->pixelsWide());
             src = SDL_Rect{int(std::lround(float(src.x) * k)), int(std::lround(float(src.y) * k)),
                            int(std::lround(float(src.w) * k)), int(std::lround(float(src.h) * k))};
-            if (!toHeldPixels(source->impl(), src, place)) {
-                state.SkipWithError("a label's part holds no pixels");
-                return;
-            }
+            if (!toHeldPixels(source->impl(), src, place)) return "a label's part holds no pixels";
         }
-        sources.push_back(src);
-        places.push_back(place);
+        c.sources.push_back(src);
+        c.places.push_back(place);
     }
-    for (auto _ : state) {
-        SDL_SetRenderTarget(f.stretcher, canvas);
-        SDL_SetRenderDrawColor(f.stretcher, 0, 0, 0, 255);
-        SDL_RenderClear(f.stretcher);
-        for (std::size_t i = 0; i < f.quads.size(); ++i) {
-            SDL_SetTextureAlphaMod(textures[i], f.quads[i].opacity);
-            SDL_RenderCopyF(f.stretcher, textures[i], &sources[i], &places[i]);
-        }
-        SDL_SetRenderTarget(f.stretcher, nullptr);
-        SDL_RenderCopy(f.stretcher, canvas, nullptr, nullptr);
-        SDL_RenderPresent(f.stretcher);
+    return nullptr;
+}
+
+void drawComposed(Fixture& f, const Composed& c) {
+    SDL_SetRenderTarget(f.stretcher, c.canvas);
+    SDL_SetRenderDrawColor(f.stretcher, 0, 0, 0, 255);
+    SDL_RenderClear(f.stretcher);
+    for (std::size_t i = 0; i < f.quads.size(); ++i) {
+        SDL_SetTextureAlphaMod(c.textures[i], f.quads[i].opacity);
+        SDL_RenderCopyF(f.stretcher, c.textures[i], &c.sources[i], &c.places[i]);
     }
-    SDL_DestroyTexture(canvas);
+    SDL_SetRenderTarget(f.stretcher, nullptr);
+    // (On the window's own renderer the game's letterbox is left set.)
+    SDL_RenderSetViewport(f.stretcher, nullptr);
+    SDL_RenderSetClipRect(f.stretcher, nullptr);
+    const Letterbox box = inWindow() ? windowCanvas() : Letterbox{0, 0, outputWide(), outputHigh()};
+    if (inWindow()) SDL_RenderClear(f.stretcher);  // the bars
+    const SDL_Rect to{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(f.stretcher, c.canvas, nullptr, &to);
+    readBack(f.stretcher, f.output);
+    SDL_RenderPresent(f.stretcher);
+}
+
+void RoundComposeStretch(benchmark::State& state) {
+    Fixture& f = fixture();
+    Composed c;
+    if (const char* error = prepareComposed(f, c)) {
+        state.SkipWithError(error);
+        return;
+    }
+    for (auto _ : state) drawComposed(f, c);
     state.counters["quads"] = double(f.quads.size());
+}
+
+// The comparison at a scale: blocks of 16 x 16 design pixels, and the largest
+// difference of a block's mean colour that it lets pass. Labels drawn for the
+// output are bolder than design-size ones stretched (up to about 45 levels in
+// a block, depending on the words), so blocks that a label reaches are let
+// pass up to kTextBlockLimit, which catches a label drawn from the wrong
+// picture or place but not always one left out. Elsewhere the two ways of
+// scaling differ by up to about 25 levels at picture edges (35 below the
+// design size, where filtered shrinking skips pixels), and a picture
+// left out or misplaced moves its blocks by 44 to 210.
+constexpr float kBlock = 16.f;
+constexpr double kBlockLimit = 40.0;
+constexpr double kTextBlockLimit = 64.0;
+
+// The pixel (x, y) of an ARGB8888 surface.
+Color4B surfacePixel(const SDL_Surface* s, int x, int y) {
+    Uint32 value = 0;
+    SDL_memcpy(&value,
+               static_cast<const unsigned char*>(s->pixels) + std::size_t(y) * s->pitch +
+                   std::size_t(x) * 4,
+               sizeof value);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return Color4B{r, g, b, 255};
+}
+
+// At a scale the two sides cannot match pixel for pixel (the game draws its
+// labels for the output, the reference at the design size, and the game
+// scales each picture where the reference scales the whole frame), so one
+// frame of each is compared block by block: the mean colour of each block of
+// the output, channel by channel. The largest difference, in colour levels
+// (-1 when a side cannot draw); `blocksOver` counts those above `limit`.
+double worstBlockDifference(Fixture& f, int& blocksOver, double& worstText) {
+    Composed c;
+    if (prepareComposed(f, c) != nullptr) return -1;
+    g_readBack = true;
+    drawComposed(f, c);
+    drawGame(f);
+    g_readBack = false;
+    const int w = screenWide(), h = screenHigh();
+    const int block = std::max(1, int(std::lround(kBlock * float(outputHigh()) / 1136.f)));
+    // The labels' places in output pixels, a design pixel wider all round.
+    const Letterbox box = inWindow() ? windowCanvas() : Letterbox{0, 0, outputWide(), outputHigh()};
+    const float k = float(box.height) / 1136.f;
+    std::vector<SDL_Rect> labels;
+    for (const Quad& q : f.quads)
+        if (q.text)
+            labels.push_back(SDL_Rect{box.x + int((q.dst.x - 1.f) * k),
+                                      box.y + int((q.dst.y - 1.f) * k),
+                                      int((q.dst.w + 2.f) * k) + 2, int((q.dst.h + 2.f) * k) + 2});
+    double worst = 0;
+    worstText = 0;
+    blocksOver = 0;
+    for (int by = 0; by < h; by += block)
+        for (int bx = 0; bx < w; bx += block) {
+            long game[3] = {0, 0, 0}, ref[3] = {0, 0, 0};
+            int n = 0;
+            for (int y = by; y < std::min(h, by + block); ++y)
+                for (int x = bx; x < std::min(w, bx + block); ++x, ++n) {
+                    const Color4B g =
+                        f.window ? surfacePixel(f.window, x, y) : f.headless.pixel(x, y);
+                    const Color4B r = surfacePixel(f.output, x, y);
+                    game[0] += g.r, game[1] += g.g, game[2] += g.b;
+                    ref[0] += r.r, ref[1] += r.g, ref[2] += r.b;
+                }
+            double mean = 0;
+            for (int i = 0; i < 3; ++i)
+                mean = std::max(mean, std::abs(double(game[i] - ref[i])) / n);
+            const SDL_Rect here{bx, by, block, block};
+            const bool text = std::any_of(labels.begin(), labels.end(), [&](const SDL_Rect& r) {
+                return SDL_HasIntersection(&r, &here) == SDL_TRUE;
+            });
+            (text ? worstText : worst) = std::max(text ? worstText : worst, mean);
+            if (mean > (text ? kTextBlockLimit : kBlockLimit)) ++blocksOver;
+        }
+    if (std::getenv("ROUND_BENCH_DIFF")) {
+        if (f.window != nullptr) SDL_SaveBMP(f.window, "round-window.bmp");
+        f.headless.screenshot("round-game.png");
+        SDL_SaveBMP(f.output, "round-reference.bmp");
+    }
+    return worst;
 }
 
 // One frame of each side, compared pixel by pixel; the count of pixels that
@@ -369,14 +569,8 @@ long differingPixels(Fixture& f) {
     for (int y = 0; y < 1136; ++y)
         for (int x = 0; x < 640; ++x) {
             const Color4B game = f.headless.pixel(x, y);
-            Uint32 value = 0;
-            SDL_memcpy(&value,
-                       static_cast<const unsigned char*>(f.surface->pixels) +
-                           std::size_t(y) * f.surface->pitch + std::size_t(x) * 4,
-                       sizeof value);
-            Uint8 r = 0, g = 0, b = 0;
-            SDL_GetRGB(value, f.surface->format, &r, &g, &b);
-            if (r == game.r && g == game.g && b == game.b) continue;
+            const Color4B raw = surfacePixel(f.surface, x, y);
+            if (raw.r == game.r && raw.g == game.g && raw.b == game.b) continue;
             if (differ++ == 0) box = SDL_Rect{x, y, 1, 1};
             box.w = std::max(box.x + box.w, x + 1) - std::min(box.x, x);
             box.x = std::min(box.x, x);
@@ -549,6 +743,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             g_scale = std::max(0.25f, float(std::atof(argv[++i])));
+            g_scaleGiven = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--accelerated") == 0) {
+            g_accelerated = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc &&
+            std::sscanf(argv[++i], "%dx%d", &g_windowWide, &g_windowHigh) == 2 &&
+            g_windowWide > 0 && g_windowHigh > 0) {
+            g_scale = float(windowCanvas().height) / 1136.f;
             continue;
         }
         args.push_back(argv[i]);
@@ -556,13 +761,35 @@ int main(int argc, char** argv) {
     argc = int(args.size());
     args.push_back(nullptr);
     argv = args.data();
+    // The display's video driver, which the offscreen start leaves alone once
+    // video is running.
+    if (g_accelerated && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "round_bench: no display: %s\n", SDL_GetError());
+        return 1;
+    }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--worst-frames") == 0) return worstFrames(std::atoi(argv[i + 1]));
-    if (g_scale != 1.f) {
+    if (scaled()) {
         // Pictures scaled as the desktop window scales them.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        int over = 0;
+        double worstText = 0;
+        const double worst = worstBlockDifference(fixture(), over, worstText);
+        if (worst < 0 || over > 0) {
+            std::fprintf(stderr,
+                         worst < 0 ? "round_bench: a side could not draw its frame\n"
+                                   : "round_bench: %d blocks of the reference differ from the "
+                                     "game's frame by more than %.0f levels (%.0f under a "
+                                     "label; worst %.1f, under a label %.1f)\n",
+                         over, kBlockLimit, kTextBlockLimit, worst, worstText);
+            return 1;
+        }
+        std::printf(
+            "the game's frame and the reference agree block by block (worst block %.1f "
+            "levels apart, under a label %.1f)\n",
+            worst, worstText);
         benchmark::Initialize(&argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -570,9 +797,14 @@ int main(int argc, char** argv) {
                      reference = reporter.median("RoundComposeStretch");
         if (draw > 0 && reference > 0)
             std::printf(
-                "at %dx%d: round frame drawn %.0f us, composed and stretched %.0f us, "
+                "at %dx%d%s: round frame drawn %.0f us, composed and stretched %.0f us, "
                 "ratio %.3f\n",
-                outputWide(), outputHigh(), draw, reference, draw / reference);
+                outputWide(), outputHigh(),
+                inWindow() ? (" in a " + std::to_string(g_windowWide) + "x" +
+                              std::to_string(g_windowHigh) + " window")
+                                 .c_str()
+                           : "",
+                draw, reference, draw / reference);
         benchmark::Shutdown();
         return 0;
     }

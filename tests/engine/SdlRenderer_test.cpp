@@ -472,70 +472,76 @@ TEST_F(SdlRendererTest, ScreenshotWritesAReadablePng) {
 // On an output larger than the design size a scaled picture that blends is
 // drawn from a copy scaled once; it must look exactly as SDL's own scaled
 // blend of the same part into the same place, frame after frame.
-TEST_F(SdlRendererTest, ScaledBlendsOnALargerOutputMatchSdlsOwn) {
+TEST_F(SdlRendererTest, ScaledPicturesOnALargerOutputMatchSdlsOwn) {
     auto picture = tempDir() / "pattern.bmp";
     enginetest::writePatternBmp(picture, 8, 8, [](int x, int y) {
         return Color3B{std::uint8_t(x * 30), std::uint8_t(y * 30), std::uint8_t(200 - x * y * 3)};
     });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    RefPtr<engine::Sprite> sprite;
-    app_.onLaunch = [&] {
-        auto scene = engine::Scene::create();
-        scene->addChild(block(640, 1136, Color4B{40, 80, 120, 255}));
-        scene->getChildren()[0]->setPosition(320, 568);
-        sprite = engine::Sprite::create(picture.string());
-        sprite->setPosition(100, 100);  // 88..112 in design units: 176..224 in pixels
-        sprite->setScale(3);
-        sprite->setOpacity(200);
-        scene->addChild(sprite);
-        director().runWithScene(scene);
-        return true;
-    };
-    engine::Headless h(1280, 2272);
-    ASSERT_TRUE(h.start(&app_));
+    // Blended at an opacity, and opaque (copied over what is under it).
+    for (const std::uint8_t opacity : {std::uint8_t(200), std::uint8_t(255)}) {
+        SCOPED_TRACE("opacity " + std::to_string(opacity));
+        RefPtr<engine::Sprite> sprite;
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            scene->addChild(block(640, 1136, Color4B{40, 80, 120, 255}));
+            scene->getChildren()[0]->setPosition(320, 568);
+            sprite = engine::Sprite::create(picture.string());
+            sprite->setPosition(100, 100);  // 88..112 in design units: 176..224 in pixels
+            sprite->setScale(3);
+            sprite->setOpacity(opacity);
+            scene->addChild(sprite);
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h(1280, 2272);
+        ASSERT_TRUE(h.start(&app_));
 
-    // The same with plain SDL: the background, then the picture blended.
-    SDL_Surface* loaded = SDL_LoadBMP(picture.string().c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1280, 2272, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(plain, argb);
-    SDL_FreeSurface(argb);
-    ASSERT_NE(texture, nullptr);
-    SDL_SetRenderDrawColor(plain, 40, 80, 120, 255);
-    SDL_RenderClear(plain);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(texture, 200);
-    const SDL_FRect to{176, 2048, 48, 48};
-    SDL_RenderCopyF(plain, texture, nullptr, &to);
-    SDL_RenderPresent(plain);
+        // The same with plain SDL: the background, then the picture drawn.
+        SDL_Surface* loaded = SDL_LoadBMP(picture.string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, 1280, 2272, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(plain, argb);
+        SDL_FreeSurface(argb);
+        ASSERT_NE(texture, nullptr);
+        SDL_SetRenderDrawColor(plain, 40, 80, 120, 255);
+        SDL_RenderClear(plain);
+        SDL_SetTextureBlendMode(texture, opacity == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, opacity);
+        const SDL_FRect to{176, 2048, 48, 48};
+        SDL_RenderCopyF(plain, texture, nullptr, &to);
+        SDL_RenderPresent(plain);
 
-    for (int frame = 0; frame < 3; ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        h.frames(1);
-        int differ = 0;
-        for (int y = 2040; y < 2104; ++y)
-            for (int x = 168; x < 232; ++x) {
-                Uint32 value = 0;
-                SDL_memcpy(&value,
-                           static_cast<const unsigned char*>(out->pixels) + y * out->pitch + x * 4,
-                           4);
-                Uint8 r, g, b;
-                SDL_GetRGB(value, out->format, &r, &g, &b);
-                const Color4B c = h.pixel(x, y);
-                if (c.r != r || c.g != g || c.b != b) {
-                    if (differ < 3)
-                        ADD_FAILURE() << x << "," << y << ": " << str(c) << " against " << int(r)
-                                      << "," << int(g) << "," << int(b);
-                    ++differ;
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            h.frames(1);
+            int differ = 0;
+            // The picture with a margin of the stretched background round it.
+            for (int y = 2040; y < 2104; ++y)
+                for (int x = 168; x < 232; ++x) {
+                    Uint32 value = 0;
+                    SDL_memcpy(
+                        &value,
+                        static_cast<const unsigned char*>(out->pixels) + y * out->pitch + x * 4, 4);
+                    Uint8 r, g, b;
+                    SDL_GetRGB(value, out->format, &r, &g, &b);
+                    const Color4B c = h.pixel(x, y);
+                    if (c.r != r || c.g != g || c.b != b) {
+                        if (differ < 3)
+                            ADD_FAILURE() << x << "," << y << ": " << str(c) << " against "
+                                          << int(r) << "," << int(g) << "," << int(b);
+                        ++differ;
+                    }
                 }
-            }
-        EXPECT_EQ(differ, 0);
+            EXPECT_EQ(differ, 0);
+        }
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(plain);
+        SDL_FreeSurface(out);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(plain);
-    SDL_FreeSurface(out);
 }

@@ -173,17 +173,20 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // At the design size the frame keeps SDL's own scaled blends, pixel
         // for pixel as ever; the copies serve larger and smaller outputs.
         const bool designSize = scaleX_ == 1.f && scaleY_ == 1.f;
-        if (software_ && !designSize && !replaces && w > 0 && h > 0 &&
-            (w != from.w || h != from.h)) {
+        // An opaque picture (the background) is kept scaled too: copying
+        // it 1:1 is a row copy, where its filtered stretch cost as much as a
+        // whole frame's.
+        if (software_ && !designSize && w > 0 && h > 0 && (w != from.w || h != from.h)) {
             if (SDL_Texture* copy = scaledCopy(texture, sdlTexture, from, w, h)) {
-                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureBlendMode(copy, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(copy, opacity);
                 const SDL_FRect at{to.x, to.y, float(w), float(h)};
                 SDL_RenderCopyF(renderer_, copy, nullptr, &at);
                 return;
             }
-            SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(sdlTexture,
+                                    replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(sdlTexture, opacity);
