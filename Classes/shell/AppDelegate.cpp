@@ -31,7 +31,9 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The desktop backend has attached its drawing surface before the loop
-    // starts, so there is no view to attach here.
+    // starts, so there is no view to attach here. The logo's picture decodes
+    // on a worker while the profile and the word tables are read.
+    LOGO::preloadPictures();
     if (Player::getSingletonPtr() == nullptr) {
         player_ = std::make_unique<Player>(
             reinterpret_cast<const unsigned char*>(buildsettings::kProfileKey),

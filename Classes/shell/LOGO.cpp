@@ -24,6 +24,10 @@ engine::RefPtr<engine::Scene> LOGO::scene() {
     return engine::Scene::createWith(create());
 }
 
+void LOGO::preloadPictures() {
+    engine::SpriteFrameCache::getInstance().preloadSpriteFramesWithFile(kAtlas);
+}
+
 bool LOGO::init() {
     if (!Layer::init()) return false;
     // A missing atlas is logged by the cache; the sprites then stay empty and

@@ -13,6 +13,10 @@ class LOGO : public engine::Layer {
     // A new scene holding one new LOGO layer, or null when its set-up fails.
     static engine::RefPtr<engine::Scene> scene();
     static engine::RefPtr<LOGO> create();
+    // Starts decoding the logo's atlas picture in the background, so that it
+    // is ready, or nearly, when the scene is built after the launch's other
+    // work (the profile, the word tables).
+    static void preloadPictures();
 
     bool init() override;
     // Starts the timeline: delAnima1 runs every frame from the next one.

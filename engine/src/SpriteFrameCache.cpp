@@ -135,26 +135,19 @@ struct XmlDocFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
-}  // namespace
-
-SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
-
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    const std::string full = FileUtils::getInstance().fullPathForFilename(plist);
-    if (full.empty()) {
-        logWarning("cannot find sprite atlas: %s", plist.c_str());
+// Reads an atlas's property list at `full` into `value` and names its
+// picture; false, with one log line unless `quiet`, when the file cannot be
+// read or is no atlas.
+bool readAtlas(const std::string& plist, const std::string& full, bool quiet, PlistValue& value,
+               std::string& texturePath) {
+    const auto warn = [&](const char* what) {
+        if (!quiet) logWarning("%s: %s", what, plist.c_str());
         return false;
-    }
-    if (loadedFiles_.count(full)) return true;
+    };
     bool ok = false;
     const std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(full, &ok);
-    if (!ok || bytes.empty() || bytes.size() > std::size_t(64) * 1024 * 1024) {
-        logWarning("cannot read sprite atlas: %s", plist.c_str());
-        return false;
-    }
+    if (!ok || bytes.empty() || bytes.size() > std::size_t(64) * 1024 * 1024)
+        return warn("cannot read sprite atlas");
     std::unique_ptr<xmlDoc, XmlDocFree> doc(
         xmlReadMemory(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), full.c_str(),
                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -167,23 +160,47 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                 break;
             }
     }
-    PlistValue value;
-    if (!top || !parseValue(top, value, 0) || value.kind != PlistValue::Kind::Dict) {
-        logWarning("sprite atlas is not a property list: %s", plist.c_str());
-        return false;
-    }
+    if (!top || !parseValue(top, value, 0) || value.kind != PlistValue::Kind::Dict)
+        return warn("sprite atlas is not a property list");
     const PlistValue* frames = value.get("frames");
-    if (!frames || frames->kind != PlistValue::Kind::Dict) {
-        logWarning("sprite atlas has no frames: %s", plist.c_str());
-        return false;
-    }
+    if (!frames || frames->kind != PlistValue::Kind::Dict)
+        return warn("sprite atlas has no frames");
     std::string textureName;
     if (const PlistValue* meta = value.get("metadata")) {
         if (const PlistValue* t = meta->get("textureFileName"))
             if (t->kind == PlistValue::Kind::String) textureName = t->text;
     }
-    const std::string texturePath =
-        textureName.empty() ? withPngExtension(full) : directoryOf(full) + textureName;
+    texturePath = textureName.empty() ? withPngExtension(full) : directoryOf(full) + textureName;
+    return true;
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+void SpriteFrameCache::preloadSpriteFramesWithFile(const std::string& plist) {
+    const std::string full = FileUtils::getInstance().fullPathForFilename(plist);
+    if (full.empty() || loadedFiles_.count(full)) return;
+    PlistValue value;
+    std::string texturePath;
+    if (readAtlas(plist, full, true, value, texturePath))
+        TextureCache::getInstance().preloadImage(texturePath);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    const std::string full = FileUtils::getInstance().fullPathForFilename(plist);
+    if (full.empty()) {
+        logWarning("cannot find sprite atlas: %s", plist.c_str());
+        return false;
+    }
+    if (loadedFiles_.count(full)) return true;
+    PlistValue value;
+    std::string texturePath;
+    if (!readAtlas(plist, full, false, value, texturePath)) return false;
+    const PlistValue* frames = value.get("frames");
     RefPtr<Texture> texture = TextureCache::getInstance().addImage(texturePath);
     if (!texture) return false;  // the texture cache logged the missing picture
     const float texW = float(texture->pixelsWide()), texH = float(texture->pixelsHigh());

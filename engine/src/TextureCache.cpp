@@ -67,6 +67,13 @@ RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
     return texture;
 }
 
+void TextureCache::preloadImage(const std::string& fileName) {
+    CacheState& state = cacheState();
+    const std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+    if (full.empty() || state.byPath.count(full) || state.missing.count(full)) return;
+    Texture::decodeAhead(full);
+}
+
 void TextureCache::removeUnusedTextures() {
     CacheState& state = cacheState();
     for (auto it = state.byPath.begin(); it != state.byPath.end();) {
@@ -96,6 +103,7 @@ void TextureCache::removeAll() {
     CacheState& state = cacheState();
     state.byPath.clear();
     state.missing.clear();
+    Texture::dropDecodesAhead();
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ TEST_F(SpriteFrameCacheTest, LoadsPlainRotatedAndTrimmedFrames) {
                   frameEntry("turned.png", "{{16,0},{20,10}}", "{0,0}", true, "{20,10}") +
                   frameEntry("trimmed.png", "{{30,0},{10,10}}", "{2,-3}", false, "{20,20}"),
               "atlas.bmp"));
+    // Its picture decoded ahead on a worker, then taken by the atlas.
+    cache().preloadSpriteFramesWithFile(path);
     ASSERT_TRUE(cache().addSpriteFramesWithFile(path));
     EXPECT_TRUE(logLines.empty());
 
@@ -121,15 +123,22 @@ TEST_F(SpriteFrameCacheTest, BrokenAtlasGivesOneLineNamingItAndNoFrames) {
         {"nokey.plist", "<plist><dict><string>x</string></dict></plist>"},
         {"notexture.plist", plist(good, "missing.bmp")},
     };
-    for (const Case& c : cases) {
-        logLines.clear();
-        const std::string path = writeFile(c.file, c.content);
-        EXPECT_FALSE(cache().addSpriteFramesWithFile(path)) << c.file;
-        EXPECT_EQ(logLines.size(), 1u) << c.file;
-        const std::string named = std::string(c.file) == "notexture.plist" ? "missing.bmp" : c.file;
-        EXPECT_EQ(logCount(named), 1) << c.file;
-        EXPECT_FALSE(cache().hasSpriteFrame("f.png")) << c.file;
-    }
+    // The same with the atlas's picture asked for ahead: that says nothing,
+    // and adding the atlas still gives its one line.
+    for (bool ahead : {false, true})
+        for (const Case& c : cases) {
+            logLines.clear();
+            const std::string path = writeFile(c.file, c.content);
+            if (ahead) cache().preloadSpriteFramesWithFile(path);
+            EXPECT_TRUE(logLines.empty()) << c.file;
+            EXPECT_FALSE(cache().addSpriteFramesWithFile(path)) << c.file;
+            EXPECT_EQ(logLines.size(), 1u) << c.file;
+            const std::string named =
+                std::string(c.file) == "notexture.plist" ? "missing.bmp" : c.file;
+            EXPECT_EQ(logCount(named), 1) << c.file;
+            EXPECT_FALSE(cache().hasSpriteFrame("f.png")) << c.file;
+            TextureCache::getInstance().removeAll();  // so the missing picture logs again
+        }
     logLines.clear();
     EXPECT_FALSE(cache().addSpriteFramesWithFile("no/such/atlas.plist"));
     EXPECT_EQ(logCount("no/such/atlas.plist"), 1);

@@ -31,13 +31,16 @@ TEST_F(TextureTest, PicturesDecodeByContent) {
     writeBmp("pic.bmp", 7, 3, 10, 20, 30);
     std::string renamed = writeFile("pic.png", engine::FileUtils::getInstance().getStringFromFile(
                                                    (tempDir() / "pic.bmp").string()));
-    for (const std::string& path : {(tempDir() / "pic.bmp").string(), renamed}) {
-        RefPtr<Texture> t = Texture::createFromFile(path);
-        ASSERT_TRUE(t) << path;
-        EXPECT_EQ(t->pixelsWide(), 7);
-        EXPECT_EQ(t->pixelsHigh(), 3);
-        EXPECT_EQ(t->contentSize(), engine::Size(7, 3));
-    }
+    // Decoded when asked for, or on a worker beforehand: the same picture.
+    for (bool ahead : {false, true})
+        for (const std::string& path : {(tempDir() / "pic.bmp").string(), renamed}) {
+            if (ahead) Texture::decodeAhead(path);
+            RefPtr<Texture> t = Texture::createFromFile(path);
+            ASSERT_TRUE(t) << path;
+            EXPECT_EQ(t->pixelsWide(), 7);
+            EXPECT_EQ(t->pixelsHigh(), 3);
+            EXPECT_EQ(t->contentSize(), engine::Size(7, 3));
+        }
     EXPECT_TRUE(logLines.empty());
 }
 
@@ -53,13 +56,18 @@ TEST_F(TextureTest, UnreadablePicturesGiveNullAndALineNamingTheFile) {
         {writeFile("short.bmp", "BM\x10\0\0\0"), "cannot decode picture"},
         {tempDir().string(), "cannot read picture"},
     };
-    for (const auto& c : cases) {
-        logLines.clear();
-        EXPECT_FALSE(Texture::createFromFile(c.path)) << c.path;
-        ASSERT_EQ(logLines.size(), 1u) << c.path;
-        EXPECT_NE(logLines[0].find(c.logged), std::string::npos) << logLines[0];
-        EXPECT_NE(logLines[0].find(c.path), std::string::npos) << logLines[0];
-    }
+    // A decode started ahead says nothing; the failure is logged when the
+    // picture is asked for, as it is without one.
+    for (bool ahead : {false, true})
+        for (const auto& c : cases) {
+            logLines.clear();
+            if (ahead) Texture::decodeAhead(c.path);
+            EXPECT_TRUE(logLines.empty()) << c.path;
+            EXPECT_FALSE(Texture::createFromFile(c.path)) << c.path;
+            ASSERT_EQ(logLines.size(), 1u) << c.path;
+            EXPECT_NE(logLines[0].find(c.logged), std::string::npos) << logLines[0];
+            EXPECT_NE(logLines[0].find(c.path), std::string::npos) << logLines[0];
+        }
 }
 
 TEST_F(TextureTest, CacheSharesOneTexturePerFileAndLogsAMissingOneOnce) {

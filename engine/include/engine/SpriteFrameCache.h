@@ -20,6 +20,11 @@ class SpriteFrameCache {
     // Loads every frame of the atlas; false (and one log line) when it fails.
     // Loading the same file again does nothing.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // Starts decoding the atlas's picture on a worker thread, so that the
+    // addSpriteFramesWithFile that follows takes the pixels instead of
+    // decoding them (TextureCache::preloadImage). Quiet: a missing or broken
+    // atlas is logged when it is added.
+    void preloadSpriteFramesWithFile(const std::string& plist);
     void addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name);
     // Null, with one log line naming the frame, when there is none.
     RefPtr<SpriteFrame> getSpriteFrameByName(const std::string& name) const;

@@ -44,6 +44,14 @@ class Texture : public Ref {
     // Decodes a picture file (any format SDL_image reads, decided by content).
     // Null, with one log line naming the file, when it cannot be read.
     static RefPtr<Texture> createFromFile(const std::string& fullPath);
+    // Starts decoding the picture file on a worker thread, so that the
+    // createFromFile that asks for it later takes the pixels (or the failure,
+    // logged then, as createFromFile logs it) instead of decoding them itself.
+    // A picture that takes long to decode can so be decoded while the main
+    // thread does other work. Called and consumed on the main thread only.
+    static void decodeAhead(const std::string& fullPath);
+    // Waits for and drops every decode started ahead that nothing took.
+    static void dropDecodesAhead();
     // Renders text in the definition's colour wrapped in its box, at the
     // definition's scale. Null, with one log line, when the font cannot be found.
     static RefPtr<Texture> createFromText(const TextDefinition& def);
@@ -82,6 +90,10 @@ class TextureCache {
   public:
     static TextureCache& getInstance();
     RefPtr<Texture> addImage(const std::string& fileName);  // resolved through FileUtils
+    // Starts decoding a picture that addImage will be asked for soon, on a
+    // worker thread (Texture::decodeAhead); nothing when it is held already or
+    // cannot be found (addImage logs that when it is asked).
+    void preloadImage(const std::string& fileName);
     void removeAll();
     // Drops the pictures nothing but the cache holds (their memory goes with
     // them; asking for one again decodes it anew). The Director calls it after

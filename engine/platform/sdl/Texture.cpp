@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -168,17 +170,45 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth,
 }
 
 // Pixels of a picture file, decoded by content; null with one log line.
-SurfacePtr decodeFile(const std::string& fullPath) {
+// A picture file's pixels, or why there are none (a log line's text). Safe
+// on any thread: it touches no shared state and keeps SDL's error text.
+struct Decoded {
+    SurfacePtr pixels;
+    std::string failure;
+};
+
+Decoded decodeQuietly(const std::string& fullPath) {
+    Decoded out;
     bool ok = false;
     std::vector<unsigned char> bytes = FileUtils::getInstance().getFileData(fullPath, &ok);
     if (!ok || bytes.empty() || bytes.size() > INT32_MAX) {
-        logWarning("cannot read picture: %s", fullPath.c_str());
-        return nullptr;
+        out.failure = "cannot read picture: " + fullPath;
+        return out;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr argb = toArgb(SurfacePtr(rw ? IMG_Load_RW(rw, 1) : nullptr));
-    if (!argb) logWarning("cannot decode picture: %s (%s)", fullPath.c_str(), IMG_GetError());
-    return argb;
+    out.pixels = toArgb(SurfacePtr(rw ? IMG_Load_RW(rw, 1) : nullptr));
+    if (!out.pixels)
+        out.failure = "cannot decode picture: " + fullPath + " (" + IMG_GetError() + ")";
+    return out;
+}
+
+// Decodes started ahead on worker threads, by full path.
+std::map<std::string, std::future<Decoded>>& decodesAhead() {
+    static std::map<std::string, std::future<Decoded>> pending;
+    return pending;
+}
+
+SurfacePtr decodeFile(const std::string& fullPath) {
+    Decoded decoded;
+    auto ahead = decodesAhead().find(fullPath);
+    if (ahead != decodesAhead().end()) {
+        decoded = ahead->second.get();
+        decodesAhead().erase(ahead);
+    } else {
+        decoded = decodeQuietly(fullPath);
+    }
+    if (!decoded.pixels) logWarning("%s", decoded.failure.c_str());
+    return std::move(decoded.pixels);
 }
 
 SurfacePtr solidSurface(int width, int height, Color4B colour) {
@@ -621,6 +651,23 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
     auto impl = std::make_unique<Impl>(Impl::Source::Solid, std::move(pixels));
     impl->colour = colour;
     return RefPtr<Texture>(new Texture(std::move(impl)));
+}
+
+void Texture::decodeAhead(const std::string& fullPath) {
+    if (fullPath.empty() || decodesAhead().count(fullPath)) return;
+    // SDL_image starts its PNG reader on first use, which is not safe from two
+    // threads at once; start it here, on the main thread.
+    static const bool pngStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)pngStarted;
+    try {
+        decodesAhead()[fullPath] = std::async(std::launch::async, decodeQuietly, fullPath);
+    } catch (const std::system_error&) {
+        decodesAhead().erase(fullPath);  // no thread to be had: decoded when asked for
+    }
+}
+
+void Texture::dropDecodesAhead() {
+    decodesAhead().clear();  // each future waits for its thread
 }
 
 Size Texture::measureText(const TextDefinition& def) {
