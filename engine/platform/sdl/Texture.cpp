@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include "RingedLine.h"
 #include "TextureImpl.h"
 
 #include "engine/FileUtils.h"
@@ -359,6 +360,12 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
     // A place in the picture, in the part's pixels.
     auto inPart = [&](const SDL_Rect& r) { return SDL_Rect{r.x - part.x, r.y - part.y, r.w, r.h}; };
+    // A single ringed line (every word) is put together in one pass, with
+    // the pixels the two blends below give.
+    if (placed.size() == 1 && placed[0].stroked &&
+        composeRingedLine(*placed[0].stroked, SDL_Point{inPart(placed[0].under).x, inPart(placed[0].under).y},
+                          *placed[0].fill, SDL_Point{inPart(placed[0].at).x, inPart(placed[0].at).y}, *out))
+        placed.clear();
     for (Line& line : placed) {
         if (line.stroked) {
             // Rings of neighbouring lines may overlap, and the fill lies over
