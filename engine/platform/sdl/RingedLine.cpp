@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -53,74 +52,59 @@ bool blendRow(const Uint32* src, Uint32* dst, bool chunked) {
 // (fill over ring), the latter found when first met.
 class BlendTable {
   public:
-    BlendTable(Uint32 ring, Uint32 fill)
-        : ringRgb(ring), fillRgb(fill) {
-        std::array<Uint32, 256> rings{}, fills{};
+    BlendTable(Uint32 ring, Uint32 fill) : ringRgb(ring), fillRgb(fill) {
         for (Uint32 a = 0; a < 256; ++a) {
-            rings[a] = (a << 24) | ringRgb;
-            fills[a] = (a << 24) | fillRgb;
+            rings_[a] = (a << 24) | ringRgb;
+            fills_[a] = (a << 24) | fillRgb;
         }
         // SDL's blitters may take pixels in groups: the tables are only used
         // when blending in runs of every length and place gives the same.
         std::array<Uint32, 256> again{};
         ring_.fill(ringRgb);
         again.fill(ringRgb);
-        exact = blendRow(rings.data(), ring_.data(), false) &&
-                blendRow(rings.data(), again.data(), true) && again == ring_;
+        exact = blendRow(rings_.data(), ring_.data(), false) &&
+                blendRow(rings_.data(), again.data(), true) && again == ring_;
+        exact = exact && blendAll();
         // Every fill alpha over a few ring alphas, the opaque one (inside a
-        // word) first; these are kept.
+        // word) first, blended in runs again.
         for (const Uint32 under : {255u, 0u, 1u, 128u, 254u}) {
-            std::array<Uint32, 256> over{};
-            over.fill(ring_[under]);
-            again = over;
-            exact = exact && blendRow(fills.data(), over.data(), false) &&
-                    blendRow(fills.data(), again.data(), true) && again == over;
-            for (Uint32 f = 0; exact && f < 256; ++f) remember(f, under, over[f]);
+            if (!exact) break;
+            again.fill(ring_[under]);
+            exact = blendRow(fills_.data(), again.data(), true) &&
+                    std::equal(again.begin(), again.end(), over_.begin() + under * 256);
         }
-        one_ = holder(argbSurface(1, 1));
-        under_ = holder(argbSurface(1, 1));
-        exact = exact && one_ && under_;
-        if (exact) SDL_SetSurfaceBlendMode(one_.get(), SDL_BLENDMODE_BLEND);
     }
-    // A ring pixel of alpha `a` on the background.
-    Uint32 ring(Uint32 a) const { return ring_[a]; }
-    // A fill pixel of alpha `f` over that ring pixel.
-    Uint32 both(Uint32 f, Uint32 a) {
-        const Page* page = pages_[a].get();
-        if (page == nullptr || page->known[f] == 0) {
-            row(*one_, 0)[0] = (f << 24) | fillRgb;
-            row(*under_, 0)[0] = ring_[a];
-            SDL_BlitSurface(one_.get(), nullptr, under_.get(), nullptr);
-            return remember(f, a, row(*under_, 0)[0]);
-        }
-        return page->pixel[f];
-    }
+    // Ring pixels on the background, by ring alpha.
+    const Uint32* ring() const { return ring_.data(); }
+    // Fill pixels over each ring pixel, at ring alpha * 256 + fill alpha.
+    const Uint32* over() const { return over_.data(); }
 
     const Uint32 ringRgb;
     const Uint32 fillRgb;
     bool exact = false;
 
   private:
-    Uint32 remember(Uint32 f, Uint32 a, Uint32 pixel) {
-        if (!pages_[a]) pages_[a] = std::make_unique<Page>();
-        pages_[a]->pixel[f] = pixel;
-        pages_[a]->known[f] = 1;
-        return pixel;
+    // Every fill alpha over every ring pixel, in one blit.
+    bool blendAll() {
+        SurfaceHolder from = holder(argbSurface(256, 256)), to = holder(argbSurface(256, 256));
+        if (!from || !to) return false;
+        for (int a = 0; a < 256; ++a) {
+            std::copy(fills_.begin(), fills_.end(), row(*from, a));
+            std::fill(row(*to, a), row(*to, a) + 256, ring_[std::size_t(a)]);
+        }
+        SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
+        for (int a = 0; a < 256; ++a)
+            std::copy(row(*to, a), row(*to, a) + 256, over_.begin() + a * 256);
+        return true;
     }
+    std::array<Uint32, 256> rings_{}, fills_{};  // each colour at every alpha
     std::array<Uint32, 256> ring_{};
-    // By ring alpha (only a few meet the fill's edges), by fill alpha.
-    struct Page {
-        std::array<Uint32, 256> pixel{};
-        std::array<unsigned char, 256> known{};
-    };
-    std::array<std::unique_ptr<Page>, 256> pages_;
-    SurfaceHolder one_ = holder(nullptr);
-    SurfaceHolder under_ = holder(nullptr);
+    std::vector<Uint32> over_ = std::vector<Uint32>(256 * 256);
 };
 
 BlendTable& tableFor(Uint32 ringRgb, Uint32 fillRgb) {
-    // Few colour pairs are ever ringed; a table takes 1.25 KiB for each
-    // ring alpha met under a fill's edge.
+    // Few colour pairs are ever ringed; a table takes 257 KiB.
     static std::deque<BlendTable> tables;
     for (BlendTable& t : tables)
         if (t.ringRgb == ringRgb && t.fillRgb == fillRgb) return t;
@@ -138,6 +122,22 @@ bool isArgb(const SDL_Surface& s) {
            s.h > 0;
 }
 
+// Whether every pixel of `s` is the colour `rgb` at some alpha: the colour
+// bits of all of them or-ed and and-ed together are both `rgb`.
+bool oneColour(const SDL_Surface& s, const Uint32 rgb) {
+    const auto* pixels = static_cast<const unsigned char*>(s.pixels);
+    const std::size_t pitch = std::size_t(s.pitch), wide = std::size_t(s.w);
+    Uint32 any = 0, all = kRgb;
+    for (std::size_t y = 0; y < std::size_t(s.h); ++y) {
+        const auto* p = reinterpret_cast<const Uint32*>(pixels + y * pitch);
+        for (std::size_t x = 0; x < wide; ++x) {
+            any |= p[x];
+            all &= p[x];
+        }
+    }
+    return (any & kRgb) == rgb && (all & kRgb) == rgb;
+}
+
 }  // namespace
 
 bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const SDL_Surface& fill,
@@ -151,42 +151,22 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
     if (row(out, 0)[0] != ringRgb) return false;
     BlendTable& table = tableFor(ringRgb, fillRgb);
     if (!table.exact) return false;
-    // Every pixel of either picture in its one colour (checked on the way,
-    // so nothing is read twice); the table's result is only kept if so.
-    Uint32 otherColour = 0;
+    if (!oneColour(ring, ringRgb) || !oneColour(fill, fillRgb)) return false;
+    const Uint32* const ringOnly = table.ring();
+    const Uint32* const over = table.over();
     const int fillLeft = fillRect.x - ringRect.x, fillRight = fillLeft + fill.w;
     for (int y = 0; y < ring.h; ++y) {
         const Uint32* r = row(ring, y);
         Uint32* o = row(out, ringRect.y + y) + ringRect.x;
         const int fy = ringRect.y + y - fillRect.y;
-        if (fy < 0 || fy >= fill.h) {
-            for (int x = 0; x < ring.w; ++x) {
-                otherColour |= (r[x] ^ ringRgb) & kRgb;
-                o[x] = table.ring(r[x] >> 24);
-            }
-            continue;
-        }
-        const Uint32* f = row(fill, fy) - fillLeft;
-        for (int x = 0; x < fillLeft; ++x) {
-            otherColour |= (r[x] ^ ringRgb) & kRgb;
-            o[x] = table.ring(r[x] >> 24);
-        }
-        for (int x = fillLeft; x < fillRight; ++x) {
-            otherColour |= ((r[x] ^ ringRgb) | (f[x] ^ fillRgb)) & kRgb;
-            o[x] = table.both(f[x] >> 24, r[x] >> 24);
-        }
-        for (int x = fillRight; x < ring.w; ++x) {
-            otherColour |= (r[x] ^ ringRgb) & kRgb;
-            o[x] = table.ring(r[x] >> 24);
-        }
+        const bool filled = fy >= 0 && fy < fill.h;
+        const int left = filled ? fillLeft : ring.w, right = filled ? fillRight : ring.w;
+        for (int x = 0; x < left; ++x) o[x] = ringOnly[r[x] >> 24];
+        const Uint32* f = filled ? row(fill, fy) - fillLeft : nullptr;
+        for (int x = left; x < right; ++x) o[x] = over[((r[x] >> 24) << 8) | (f[x] >> 24)];
+        for (int x = right; x < ring.w; ++x) o[x] = ringOnly[r[x] >> 24];
     }
-    if (otherColour == 0) return true;
-    // Put the background back: the caller blends the usual way.
-    for (int y = 0; y < ring.h; ++y) {
-        Uint32* o = row(out, ringRect.y + y) + ringRect.x;
-        for (int x = 0; x < ring.w; ++x) o[x] = ringRgb;
-    }
-    return false;
+    return true;
 }
 
 }  // namespace engine

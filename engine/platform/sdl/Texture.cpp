@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -113,9 +114,32 @@ TTF_Font* openFont(const std::string& name, int size, int outline = 0) {
     return font;
 }
 
+// The widths of the last texts measured or rendered. Laying a label out
+// measures its text to wrap it and to size it, a word's tile measures the
+// word again, and each measure shapes the text anew.
+struct RecentWidth {
+    TTF_Font* font = nullptr;
+    std::string text;
+    int width = 0;
+};
+std::array<RecentWidth, 8>& recentWidths() {
+    static std::array<RecentWidth, 8> recent;
+    return recent;
+}
+
+void rememberWidth(TTF_Font* font, const std::string& text, int width) {
+    static std::size_t next = 0;
+    recentWidths()[next] = RecentWidth{font, text, width};
+    next = (next + 1) % recentWidths().size();
+}
+
 int textWidth(TTF_Font* font, const std::string& text) {
+    if (text.empty()) return 0;
+    for (const RecentWidth& r : recentWidths())
+        if (r.font == font && r.text == text) return r.width;
     int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    rememberWidth(font, text, w);
     return w;
 }
 
@@ -246,6 +270,14 @@ bool layoutText(const TextDefinition& def, TextLayout& layout) {
     return true;
 }
 
+// Whether a text is one line that fits its box by a wide margin (an average
+// glyph of half the font's size): no line break, and not so long that it may
+// need wrapping.
+bool likelyOneLine(const TextDefinition& def) {
+    if (def.text.empty() || def.text.find('\n') != std::string::npos) return false;
+    return def.box.width <= 0 || float(def.text.size()) * def.fontSize <= 2.f * def.box.width;
+}
+
 // Text in its colour on a transparent picture, laid out by layoutText; the
 // glyphs are drawn with the font at `scale` times the design size into a
 // picture `scale` times as large, so a big window shows sharp text.
@@ -258,6 +290,16 @@ bool layoutText(const TextDefinition& def, TextLayout& layout) {
 SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr,
                       SDL_Rect* held = nullptr, SDL_Point* wholePixels = nullptr,
                       bool whole = false) {
+    const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
+    // A one-line text drawn at the design size (every word) is rendered
+    // before it is laid out: the render measures it on the way (its width is
+    // the text's width), so the layout needs no measure of its own.
+    SurfacePtr oneLine;
+    if (std::fabs(textScale(def) - 1.f) <= 1e-3f && likelyOneLine(def))
+        if (TTF_Font* font = openFont(def.fontName, fontPixels(def.fontSize))) {
+            oneLine.reset(TTF_RenderUTF8_Blended(font, def.text.c_str(), ink));
+            if (oneLine) rememberWidth(font, def.text, oneLine->w);
+        }
     TextLayout layout;
     if (!layoutText(def, layout)) return nullptr;
     const int size = layout.size;
@@ -283,7 +325,6 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
         logWarning("text too large to draw (%dx%d)", outW, outH);
         return nullptr;
     }
-    const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
     const SDL_Color ringInk{def.outlineColour.r, def.outlineColour.g, def.outlineColour.b, 255};
     TTF_Font* ringFont = nullptr;
     if (ringPixels > 0) {
@@ -320,7 +361,9 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     if (def.vAlign == TextVAlign::Bottom) y += innerH - textH;
     for (const std::string& l : lines) {
         if (!l.empty()) {
-            SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
+            SurfacePtr rendered = oneLine && l == def.text && drawFont == layout.font
+                                      ? std::move(oneLine)
+                                      : SurfacePtr(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
             if (rendered) {
                 int x = ringPixels;
                 if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
