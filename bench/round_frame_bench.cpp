@@ -20,10 +20,9 @@
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
 // Before timing, one frame of each side is drawn and compared pixel by pixel,
-// and so is one word's label: the program fails when they differ, so both sides always draw the same
-// picture. With --logic-frames N the program only plays N frames of the
-// round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
-// the quads of the frame on standard error.
+// and so is one word's label: the program fails when they differ, so both sides always draw the
+// same picture. With --logic-frames N the program only plays N frames of the round, for counting
+// instructions with callgrind. ROUND_BENCH_LIST=1 lists the quads of the frame on standard error.
 
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
@@ -498,10 +497,10 @@ class PlainWords {
     bool add(const std::string& text) {
         SDL_Surface* under = TTF_RenderUTF8_Blended(stroke_, text.c_str(), ringColour_);
         SDL_Surface* over = TTF_RenderUTF8_Blended(fill_, text.c_str(), fillColour_);
-        SDL_Surface* label =
-            under != nullptr
-                ? SDL_CreateRGBSurfaceWithFormat(0, under->w, under->h, 32, SDL_PIXELFORMAT_ARGB8888)
-                : nullptr;
+        SDL_Surface* label = under != nullptr
+                                 ? SDL_CreateRGBSurfaceWithFormat(0, under->w, under->h, 32,
+                                                                  SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
         SDL_Texture* picture = nullptr;
         if (over != nullptr && label != nullptr) {
             SDL_FillRect(label, nullptr, SDL_MapRGBA(label->format, 26, 26, 46, 0));
@@ -514,10 +513,9 @@ class PlainWords {
             // Centred in the box, as the round centres its words.
             const int boxW = int(std::lround(400.f * g_scale)),
                       boxH = int(std::lround(150.f * g_scale));
-            const SDL_Rect place{(boxW - over->w) / 2, (boxH - TTF_FontHeight(fill_)) / 2,
-                                 under->w, under->h};
-            shown.push_back(Word{&text, picture, place,
-                                 std::clamp(under->w + 2 * 22, 96, 344)});
+            const SDL_Rect place{(boxW - over->w) / 2, (boxH - TTF_FontHeight(fill_)) / 2, under->w,
+                                 under->h};
+            shown.push_back(Word{&text, picture, place, std::clamp(under->w + 2 * 22, 96, 344)});
         }
         SDL_FreeSurface(label);
         SDL_FreeSurface(over);
@@ -695,8 +693,9 @@ bool sameOnBothSides(const char* what, long differ) {
     if (differ < 0)
         std::fprintf(stderr, "round_bench: a side could not draw its %s\n", what);
     else if (differ > 0)
-        std::fprintf(stderr, "round_bench: the plain SDL %s differs from the game's in %ld pixels\n",
-                     what, differ);
+        std::fprintf(stderr,
+                     "round_bench: the plain SDL %s differs from the game's in %ld pixels\n", what,
+                     differ);
     else
         std::printf("the game's %s and the plain SDL %s are the same, pixel for pixel\n", what,
                     what);

@@ -1,8 +1,9 @@
 // Ringed lines put together in one pass against SDL's own two blends.
 
+#include "RingedLine.h"
+
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
-#include "RingedLine.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -32,8 +33,8 @@ Surface background(const SDL_Surface& ringed, SDL_Color ring) {
 bool samePixels(const SDL_Surface& a, const SDL_Surface& b) {
     for (int y = 0; y < a.h; ++y)
         if (std::memcmp(static_cast<const char*>(a.pixels) + y * a.pitch,
-                        static_cast<const char*>(b.pixels) + y * b.pitch, std::size_t(a.w) * 4) !=
-            0)
+                        static_cast<const char*>(b.pixels) + y * b.pitch,
+                        std::size_t(a.w) * 4) != 0)
             return false;
     return true;
 }

@@ -145,7 +145,8 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
     if (!isArgb(ring) || !isArgb(fill) || !isArgb(out)) return false;
     const SDL_Rect ringRect{ringAt.x, ringAt.y, ring.w, ring.h};
     const SDL_Rect fillRect{fillAt.x, fillAt.y, fill.w, fill.h};
-    if (!inside(ringRect, SDL_Rect{0, 0, out.w, out.h}) || !inside(fillRect, ringRect)) return false;
+    if (!inside(ringRect, SDL_Rect{0, 0, out.w, out.h}) || !inside(fillRect, ringRect))
+        return false;
     const Uint32 ringRgb = row(ring, 0)[0] & kRgb, fillRgb = row(fill, 0)[0] & kRgb;
     // The background must be the one the tables were made on.
     if (row(out, 0)[0] != ringRgb) return false;

@@ -361,9 +361,10 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     if (def.vAlign == TextVAlign::Bottom) y += innerH - textH;
     for (const std::string& l : lines) {
         if (!l.empty()) {
-            SurfacePtr rendered = oneLine && l == def.text && drawFont == layout.font
-                                      ? std::move(oneLine)
-                                      : SurfacePtr(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
+            SurfacePtr rendered =
+                oneLine && l == def.text && drawFont == layout.font
+                    ? std::move(oneLine)
+                    : SurfacePtr(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
             if (rendered) {
                 int x = ringPixels;
                 if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
@@ -406,8 +407,9 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     // A single ringed line (every word) is put together in one pass, with
     // the pixels the two blends below give.
     if (placed.size() == 1 && placed[0].stroked &&
-        composeRingedLine(*placed[0].stroked, SDL_Point{inPart(placed[0].under).x, inPart(placed[0].under).y},
-                          *placed[0].fill, SDL_Point{inPart(placed[0].at).x, inPart(placed[0].at).y}, *out))
+        composeRingedLine(
+            *placed[0].stroked, SDL_Point{inPart(placed[0].under).x, inPart(placed[0].under).y},
+            *placed[0].fill, SDL_Point{inPart(placed[0].at).x, inPart(placed[0].at).y}, *out))
         placed.clear();
     for (Line& line : placed) {
         if (line.stroked) {
