@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -70,8 +71,9 @@ class BlendTable {
         for (const Uint32 under : {255u, 0u, 1u, 128u, 254u}) {
             if (!exact) break;
             again.fill(ring_[under]);
-            exact = blendRow(fills_.data(), again.data(), true) &&
-                    std::equal(again.begin(), again.end(), over_.begin() + under * 256);
+            exact =
+                blendRow(fills_.data(), again.data(), true) &&
+                std::equal(again.begin(), again.end(), over_.begin() + std::ptrdiff_t(under) * 256);
         }
     }
     // Ring pixels on the background, by ring alpha.
@@ -95,12 +97,12 @@ class BlendTable {
         SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
         if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
         for (int a = 0; a < 256; ++a)
-            std::copy(row(*to, a), row(*to, a) + 256, over_.begin() + a * 256);
+            std::copy(row(*to, a), row(*to, a) + 256, over_.begin() + std::ptrdiff_t(a) * 256);
         return true;
     }
     std::array<Uint32, 256> rings_{}, fills_{};  // each colour at every alpha
     std::array<Uint32, 256> ring_{};
-    std::vector<Uint32> over_ = std::vector<Uint32>(256 * 256);
+    std::vector<Uint32> over_ = std::vector<Uint32>(std::size_t{256} * 256);
 };
 
 BlendTable& tableFor(Uint32 ringRgb, Uint32 fillRgb) {
