@@ -400,8 +400,14 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     // (the ring's when there is one), so that blending glyphs onto it keeps
     // their colour exact, and a scaled draw of the margin blends no black in.
     // The part is only the glyphs' rectangle and a pixel, so filling it is cheap.
+    // Filled here rather than by SDL_FillRect, whose stores bypass the cache:
+    // the glyphs go onto these pixels next.
     const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
+    const Uint32 clear = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
+    for (int row = 0; row < out->h; ++row)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<unsigned char*>(out->pixels) +
+                                              std::size_t(row) * std::size_t(out->pitch)),
+                    out->w, clear);
     // A place in the picture, in the part's pixels.
     auto inPart = [&](const SDL_Rect& r) { return SDL_Rect{r.x - part.x, r.y - part.y, r.w, r.h}; };
     // A single ringed line (every word) is put together in one pass, with
