@@ -50,7 +50,7 @@ bool blendRow(const Uint32* src, Uint32* dst, bool chunked) {
 
 // What SDL's blend makes of a ring and a fill of these colours on the ring's
 // see-through background: for each ring alpha, and for each pair of alphas
-// (fill over ring), the latter found when first met.
+// (fill over ring), each ring alpha's row of the latter made when first met.
 class BlendTable {
   public:
     BlendTable(Uint32 ring, Uint32 fill) : ringRgb(ring), fillRgb(fill) {
@@ -65,10 +65,10 @@ class BlendTable {
         again.fill(ringRgb);
         exact = blendRow(rings_.data(), ring_.data(), false) &&
                 blendRow(rings_.data(), again.data(), true) && again == ring_;
-        exact = exact && blendAll();
-        // Every fill alpha over a few ring alphas, the opaque one (inside a
-        // word) first, blended in runs again.
-        for (const Uint32 under : {255u, 0u, 1u, 128u, 254u}) {
+        // Every fill alpha over a few ring alphas, the clear and the opaque
+        // ones (most of a word) first, made now and blended in runs again.
+        for (const Uint32 under : {0u, 255u, 1u, 128u, 254u}) {
+            exact = exact && makeRow(under);
             if (!exact) break;
             again.fill(ring_[under]);
             exact =
@@ -78,31 +78,28 @@ class BlendTable {
     }
     // Ring pixels on the background, by ring alpha.
     const Uint32* ring() const { return ring_.data(); }
-    // Fill pixels over each ring pixel, at ring alpha * 256 + fill alpha.
+    // Fill pixels over each ring pixel, at ring alpha * 256 + fill alpha;
+    // the row of a ring alpha other than 0 and 255 only once `made()` says so.
     const Uint32* over() const { return over_.data(); }
+    const unsigned char* made() const { return made_.data(); }
+    // Makes the row for ring alpha `a`; false when SDL fails.
+    bool makeRow(Uint32 a) {
+        Uint32* row = over_.data() + std::ptrdiff_t(a) * 256;
+        std::fill(row, row + 256, ring_[a]);
+        if (!blendRow(fills_.data(), row, false)) return false;
+        made_[a] = 1;
+        return true;
+    }
 
     const Uint32 ringRgb;
     const Uint32 fillRgb;
     bool exact = false;
 
   private:
-    // Every fill alpha over every ring pixel, in one blit.
-    bool blendAll() {
-        SurfaceHolder from = holder(argbSurface(256, 256)), to = holder(argbSurface(256, 256));
-        if (!from || !to) return false;
-        for (int a = 0; a < 256; ++a) {
-            std::copy(fills_.begin(), fills_.end(), row(*from, a));
-            std::fill(row(*to, a), row(*to, a) + 256, ring_[std::size_t(a)]);
-        }
-        SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
-        if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
-        for (int a = 0; a < 256; ++a)
-            std::copy(row(*to, a), row(*to, a) + 256, over_.begin() + std::ptrdiff_t(a) * 256);
-        return true;
-    }
     std::array<Uint32, 256> rings_{}, fills_{};  // each colour at every alpha
     std::array<Uint32, 256> ring_{};
     std::vector<Uint32> over_ = std::vector<Uint32>(std::size_t{256} * 256);
+    std::array<unsigned char, 256> made_{};
 };
 
 BlendTable& tableFor(Uint32 ringRgb, Uint32 fillRgb) {
@@ -157,6 +154,16 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
     if (!oneColour(ring, ringRgb) || !oneColour(fill, fillRgb)) return false;
     const Uint32* const ringOnly = table.ring();
     const Uint32* const over = table.over();
+    const unsigned char* const made = table.made();
+    // When SDL fails half way: the background put back, for the caller to
+    // blend the usual way.
+    auto backToClear = [&] {
+        for (int y = 0; y < ring.h; ++y) {
+            Uint32* o = row(out, ringRect.y + y) + ringRect.x;
+            std::fill(o, o + ring.w, ringRgb);
+        }
+        return false;
+    };
     const int fillLeft = fillRect.x - ringRect.x, fillRight = fillLeft + fill.w;
     for (int y = 0; y < ring.h; ++y) {
         const Uint32* r = row(ring, y);
@@ -166,7 +173,12 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         const int left = filled ? fillLeft : ring.w, right = filled ? fillRight : ring.w;
         for (int x = 0; x < left; ++x) o[x] = ringOnly[r[x] >> 24];
         const Uint32* f = filled ? row(fill, fy) - fillLeft : nullptr;
-        for (int x = left; x < right; ++x) o[x] = over[((r[x] >> 24) << 8) | (f[x] >> 24)];
+        for (int x = left; x < right; ++x) {
+            const Uint32 a = r[x] >> 24;
+            // The ring's edge: a row made when first met.
+            if (a - 1u < 254u && made[a] == 0 && !table.makeRow(a)) return backToClear();
+            o[x] = over[(a << 8) | (f[x] >> 24)];
+        }
         for (int x = right; x < ring.w; ++x) o[x] = ringOnly[r[x] >> 24];
     }
     return true;
