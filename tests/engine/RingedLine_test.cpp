@@ -84,8 +84,14 @@ TEST_F(RingedLineTest, OnePassGivesTheTwoBlendsPixels) {
                     ASSERT_TRUE(fill && ringed);
                     Surface ours = background(*ringed, c.ring);
                     Surface sdls = background(*ringed, c.ring);
-                    ASSERT_TRUE(engine::composeRingedLine(*ringed, SDL_Point{1, 1}, *fill,
-                                                          SDL_Point{1 + ring, 1 + ring}, *ours));
+                    // A colour pair's first lines may leave it to the blends
+                    // (and the picture as it was) while its table fills.
+                    int tries = 0;
+                    while (!engine::composeRingedLine(*ringed, SDL_Point{1, 1}, *fill,
+                                                      SDL_Point{1 + ring, 1 + ring}, *ours) &&
+                           ++tries < 16)
+                        ASSERT_TRUE(samePixels(*ours, *sdls));
+                    ASSERT_LT(tries, 16);
                     SDL_Rect under{1, 1, 0, 0}, over{1 + ring, 1 + ring, 0, 0};
                     SDL_SetSurfaceBlendMode(ringed.get(), SDL_BLENDMODE_BLEND);
                     SDL_SetSurfaceBlendMode(fill.get(), SDL_BLENDMODE_BLEND);

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kRgb = 0x00ffffffu;
+// Rows of a table a line may add (each a blend of 256 pixels, 1-2 us).
+constexpr int kRowsPerLine = 24;
 
 SDL_Surface* argbSurface(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -155,8 +157,8 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
     const Uint32* const ringOnly = table.ring();
     const Uint32* const over = table.over();
     const unsigned char* const made = table.made();
-    // When SDL fails half way: the background put back, for the caller to
-    // blend the usual way.
+    // When SDL fails or the line needs more new rows: the background put
+    // back, for the caller to blend the usual way.
     auto backToClear = [&] {
         for (int y = 0; y < ring.h; ++y) {
             Uint32* o = row(out, ringRect.y + y) + ringRect.x;
@@ -164,6 +166,7 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         }
         return false;
     };
+    int rowsLeft = kRowsPerLine;
     const int fillLeft = fillRect.x - ringRect.x, fillRight = fillLeft + fill.w;
     for (int y = 0; y < ring.h; ++y) {
         const Uint32* r = row(ring, y);
@@ -175,8 +178,11 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         const Uint32* f = filled ? row(fill, fy) - fillLeft : nullptr;
         for (int x = left; x < right; ++x) {
             const Uint32 a = r[x] >> 24;
-            // The ring's edge: a row made when first met.
-            if (a - 1u < 254u && made[a] == 0 && !table.makeRow(a)) return backToClear();
+            // The ring's edge: a row made when first met, a few per line, so
+            // that no single label pays for the whole table (a line that
+            // needs more is blended the usual way this time).
+            if (a - 1u < 254u && made[a] == 0 && (rowsLeft-- == 0 || !table.makeRow(a)))
+                return backToClear();
             o[x] = over[(a << 8) | (f[x] >> 24)];
         }
         for (int x = right; x < ring.w; ++x) o[x] = ringOnly[r[x] >> 24];

@@ -16,7 +16,9 @@ namespace engine {
 // as blending them there with SDL would. False, with `out` untouched, when
 // this cannot be done that way: the fill is not inside the ring, the ring is
 // not inside `out`, a picture holds more than one colour, or SDL's blend of
-// a pixel depends on more than the two pixels.
+// a pixel depends on more than the two pixels; and while the table of a
+// colour pair is still being filled, a few rows per line, for a line that
+// needs more of them.
 bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const SDL_Surface& fill,
                        const SDL_Point& fillAt, SDL_Surface& out);
 
