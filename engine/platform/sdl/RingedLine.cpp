@@ -90,8 +90,11 @@ class BlendTable {
         std::fill(row, row + 256, ring_[a]);
         if (!blendRow(fills_.data(), row, false)) return false;
         made_[a] = 1;
+        ++rowsMade_;
         return true;
     }
+    // Whether every row is made.
+    bool complete() const { return rowsMade_ == 256; }
 
     const Uint32 ringRgb;
     const Uint32 fillRgb;
@@ -102,6 +105,7 @@ class BlendTable {
     std::array<Uint32, 256> ring_{};
     std::vector<Uint32> over_ = std::vector<Uint32>(std::size_t{256} * 256);
     std::array<unsigned char, 256> made_{};
+    int rowsMade_ = 0;
 };
 
 BlendTable& tableFor(Uint32 ringRgb, Uint32 fillRgb) {
@@ -167,6 +171,7 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         return false;
     };
     int rowsLeft = kRowsPerLine;
+    const bool complete = table.complete();
     const int fillLeft = fillRect.x - ringRect.x, fillRight = fillLeft + fill.w;
     for (int y = 0; y < ring.h; ++y) {
         const Uint32* r = row(ring, y);
@@ -176,7 +181,9 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         const int left = filled ? fillLeft : ring.w, right = filled ? fillRight : ring.w;
         for (int x = 0; x < left; ++x) o[x] = ringOnly[r[x] >> 24];
         const Uint32* f = filled ? row(fill, fy) - fillLeft : nullptr;
-        for (int x = left; x < right; ++x) {
+        if (complete)
+            for (int x = left; x < right; ++x) o[x] = over[((r[x] >> 24) << 8) | (f[x] >> 24)];
+        for (int x = complete ? right : left; x < right; ++x) {
             const Uint32 a = r[x] >> 24;
             // The ring's edge: a row made when first met, a few per line, so
             // that no single label pays for the whole table (a line that
@@ -187,6 +194,10 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
         }
         for (int x = right; x < ring.w; ++x) o[x] = ringOnly[r[x] >> 24];
     }
+    // The rest of the table is made a few rows a line, so that lines soon
+    // need no check.
+    for (Uint32 a = 0; a < 256 && rowsLeft > 0 && !table.complete(); ++a)
+        if (made[a] == 0 && table.makeRow(a)) --rowsLeft;
     return true;
 }
 
