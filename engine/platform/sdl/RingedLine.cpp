@@ -52,7 +52,8 @@ bool blendRow(const Uint32* src, Uint32* dst, bool chunked) {
 
 // What SDL's blend makes of a ring and a fill of these colours on the ring's
 // see-through background: for each ring alpha, and for each pair of alphas
-// (fill over ring), each ring alpha's row of the latter made when first met.
+// (fill over ring). The latter's rows, one per ring alpha, are made a few at
+// a time by the lines that use the table.
 class BlendTable {
   public:
     BlendTable(Uint32 ring, Uint32 fill) : ringRgb(ring), fillRgb(fill) {
