@@ -10,11 +10,13 @@
 //                modulation (the labels' colour is in their pixels, as the
 //                engine's are); the see-through margins of each picture are
 //                skipped, as the engine skips them
-//   RoundSpawn   a new word: its item, its outlined label rendered and
-//                uploaded, its tile (the word is taken away again untimed)
-//   WordRenderSdl  the floor for it: the same word drawn with plain SDL_ttf,
-//                its ring and its fill, the fill blended over the ring, and
-//                uploaded to a software renderer
+//   RoundSpawn   a new word's life: its item, its outlined label rendered
+//                and uploaded, its tile, and all of it taken away again
+//   WordRenderSdl  the floor for it: the same words (every word of the
+//                level in turn) drawn with plain SDL_ttf, their ring and
+//                fill blended onto a see-through picture, uploaded to a
+//                software renderer, recorded with their place and tile
+//                width, and taken away again
 //   RoundStep    one frame step of a round being played (no drawing): words
 //                fall and fly, the player's swipes come between frames
 //   RoundComposeStretch  with --scale S (outputs of S times the design size)
@@ -23,12 +25,12 @@
 //                and RoundDraw drawn there): the same quads composed at the
 //                design size, labels rendered at the design size, and the
 //                frame stretched once onto the canvas
-// Before timing, one frame of each side is drawn and compared pixel by pixel:
-// the program fails when they differ, so both sides always draw the same
-// picture. At a scale the frames are compared block by block instead (see
-// worstBlockDifference). With --logic-frames N the program only plays N frames of the
-// round, for counting instructions with callgrind. ROUND_BENCH_LIST=1 lists
-// the quads of the frame on standard error.
+// Before timing, one frame of each side is drawn and compared pixel by pixel,
+// and so is one word's label: the program fails when they differ, so both
+// sides always draw the same picture. At a scale the frames are compared block
+// by block instead (see worstBlockDifference). With --logic-frames N the
+// program only plays N frames of the round, for counting instructions with
+// callgrind. ROUND_BENCH_LIST=1 lists the quads of the frame on standard error.
 
 #include "SdlRenderer.h"
 #include "TextureImpl.h"
@@ -43,6 +45,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/LabelTTF.h"
 #include "engine/Letterbox.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -611,22 +614,123 @@ void RoundStep(benchmark::State& state) {
     state.counters["words"] = double(f.round->fallingItems.size());
 }
 
+// The word label of the frame's lowest word, and the word it shows.
+LabelTTF* wordLabel(QDungDung* item) {
+    for (const RefPtr<Node>& child : item->getChildren())
+        if (auto* label = dynamic_cast<LabelTTF*>(child.get())) return label;
+    return nullptr;
+}
+
 void RoundSpawn(benchmark::State& state) {
     Fixture& f = fixture();
-    if (!f.ok) {
+    if (!f.ok || f.round->fallingItems.empty()) {
         state.SkipWithError("the round did not start");
         return;
     }
+    // A word is due when the newest one has fallen 200 below the top: the
+    // newest one is held there while the new words come and go.
+    QDungDung* newest = f.round->fallingItems.back().get();
+    const float wasAt = newest->getPositionY();
+    newest->setPositionY(900);
+    std::size_t spawned = 0;
     for (auto _ : state) {
+        const std::size_t before = f.round->fallingItems.size();
         f.round->shitFallWithWord();
-        state.PauseTiming();
+        if (f.round->fallingItems.size() == before) break;
         RefPtr<QDungDung> word = f.round->fallingItems.back();
+        // Its label uploaded, as the next frame's draw uploads it.
+        LabelTTF* label = wordLabel(word.get());
+        benchmark::DoNotOptimize(label->getTexture()->impl().textureFor(f.raw));
+        // And gone again: its item, label, tile and upload.
         f.round->fallingItems.pop_back();
         f.round->removeChild(word.get(), true);
         word = nullptr;
-        state.ResumeTiming();
+        ++spawned;
     }
+    newest->setPositionY(wasAt);
+    if (spawned != std::size_t(state.iterations())) state.SkipWithError("a word did not spawn");
 }
+
+// The words of the round's level, which the round draws from.
+std::vector<std::string> levelWords() {
+    std::vector<std::string> words;
+    if (LoadWordModleXML* tables = LoadWordModleXML::getSingletonPtr())
+        for (const ModleFindWordInfo& w : tables->getLevelWords(userInfo.ruleId - 10))
+            if (!w.details.empty()) words.push_back(w.details);
+    return words;
+}
+
+// What a plain SDL program does for a new word: the round's word label
+// ("Arial" 35 in (253, 253, 253) with a ring of 3 in (26, 26, 46), at the
+// output's scale) rendered with SDL_ttf and uploaded to a software renderer,
+// and a record of the word, its picture, its place and its tile's width (the
+// tile's pieces are pictures loaded once). The label's pixels are the game's:
+// the ring blended onto a see-through picture of the ring's colour, the fill
+// blended over it (the ring's own pixels are one alpha step off those).
+class PlainWords {
+  public:
+    explicit PlainWords(SDL_Renderer* target) : target_(target) {
+        const std::string path = FileUtils::getInstance().fullPathForFilename("fonts/Arial.ttf");
+        fill_ = TTF_OpenFont(path.c_str(), int(std::lround(35.f * g_scale)));
+        stroke_ = TTF_OpenFont(path.c_str(), int(std::lround(35.f * g_scale)));
+        if (stroke_ != nullptr) TTF_SetFontOutline(stroke_, ring_);
+    }
+    ~PlainWords() {
+        for (const Word& w : shown) SDL_DestroyTexture(w.picture);
+        if (fill_ != nullptr) TTF_CloseFont(fill_);
+        if (stroke_ != nullptr) TTF_CloseFont(stroke_);
+    }
+    bool ok() const { return fill_ != nullptr && stroke_ != nullptr; }
+
+    struct Word {
+        const std::string* text;
+        SDL_Texture* picture;
+        SDL_Rect place;  // in the word's 400 x 150 box (and its ring's margin)
+        int tileWidth;
+    };
+    // A new word, shown from now on; false when SDL fails.
+    bool add(const std::string& text) {
+        SDL_Surface* under = TTF_RenderUTF8_Blended(stroke_, text.c_str(), ringColour_);
+        SDL_Surface* over = TTF_RenderUTF8_Blended(fill_, text.c_str(), fillColour_);
+        SDL_Surface* label = under != nullptr
+                                 ? SDL_CreateRGBSurfaceWithFormat(0, under->w, under->h, 32,
+                                                                  SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
+        SDL_Texture* picture = nullptr;
+        if (over != nullptr && label != nullptr) {
+            SDL_FillRect(label, nullptr, SDL_MapRGBA(label->format, 26, 26, 46, 0));
+            SDL_BlitSurface(under, nullptr, label, nullptr);
+            SDL_Rect at{ring_, ring_, over->w, over->h};
+            SDL_BlitSurface(over, nullptr, label, &at);
+            picture = SDL_CreateTextureFromSurface(target_, label);
+        }
+        if (picture != nullptr) {
+            // Centred in the box, as the round centres its words.
+            const int boxW = int(std::lround(400.f * g_scale)),
+                      boxH = int(std::lround(150.f * g_scale));
+            const SDL_Rect place{(boxW - over->w) / 2, (boxH - TTF_FontHeight(fill_)) / 2, under->w,
+                                 under->h};
+            shown.push_back(Word{&text, picture, place, std::clamp(under->w + 2 * 22, 96, 344)});
+        }
+        SDL_FreeSurface(label);
+        SDL_FreeSurface(over);
+        SDL_FreeSurface(under);
+        return picture != nullptr;
+    }
+    // The newest word taken away.
+    void dropNewest() {
+        SDL_DestroyTexture(shown.back().picture);
+        shown.pop_back();
+    }
+    std::vector<Word> shown;
+
+  private:
+    SDL_Renderer* target_;
+    const int ring_ = int(std::lround(3.f * g_scale));
+    const SDL_Color fillColour_{253, 253, 253, 255}, ringColour_{26, 26, 46, 255};
+    TTF_Font* fill_ = nullptr;
+    TTF_Font* stroke_ = nullptr;
+};
 
 void WordRenderSdl(benchmark::State& state) {
     Fixture& f = fixture();
@@ -635,33 +739,75 @@ void WordRenderSdl(benchmark::State& state) {
         state.SkipWithError("the round did not start");
         return;
     }
-    // The round's word label: "Arial" 35 in (253, 253, 253), a ring of 3 in
-    // (26, 26, 46), at the output's scale.
-    const std::string path = FileUtils::getInstance().fullPathForFilename("fonts/Arial.ttf");
-    const int size = int(std::lround(35.f * g_scale)), ring = int(std::lround(3.f * g_scale));
-    TTF_Font* fill = TTF_OpenFont(path.c_str(), size);
-    TTF_Font* stroke = TTF_OpenFont(path.c_str(), size);
-    if (fill == nullptr || stroke == nullptr) {
-        state.SkipWithError("no font");
+    PlainWords plain(target);
+    const std::vector<std::string> words = levelWords();
+    if (!plain.ok() || words.empty()) {
+        state.SkipWithError("no font or no words");
         return;
     }
-    TTF_SetFontOutline(stroke, ring);
-    const std::string word = f.round->fallingItems.front()->wordInfo.details;
+    // Six words on screen already, as in the round.
+    for (int i = 0; i < 6; ++i) plain.add(words[std::size_t(i) % words.size()]);
+    std::size_t next = 0;
     for (auto _ : state) {
-        SDL_Surface* under =
-            TTF_RenderUTF8_Blended(stroke, word.c_str(), SDL_Color{26, 26, 46, 255});
-        SDL_Surface* over =
-            TTF_RenderUTF8_Blended(fill, word.c_str(), SDL_Color{253, 253, 253, 255});
-        SDL_Rect at{ring, ring, over->w, over->h};
-        SDL_BlitSurface(over, nullptr, under, &at);
-        SDL_Texture* uploaded = SDL_CreateTextureFromSurface(target, under);
-        benchmark::DoNotOptimize(uploaded);
-        SDL_DestroyTexture(uploaded);
-        SDL_FreeSurface(over);
-        SDL_FreeSurface(under);
+        // The round draws every word of its level once before any again.
+        if (!plain.add(words[next])) {
+            state.SkipWithError("SDL failed");
+            break;
+        }
+        next = next + 1 == words.size() ? 0 : next + 1;
+        plain.dropNewest();
     }
-    TTF_CloseFont(fill);
-    TTF_CloseFont(stroke);
+}
+
+// The ARGB pixels of an uploaded picture drawn unblended at `at` on a
+// see-through `w` x `h` canvas.
+std::vector<Uint32> canvasWith(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect* from,
+                               const SDL_Rect& at, int w, int h) {
+    std::vector<Uint32> pixels(std::size_t(w) * std::size_t(h), 0);
+    SDL_Texture* canvas =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (canvas == nullptr) return {};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(picture, &mode);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, canvas);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, picture, from, &at);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetTextureBlendMode(picture, mode);
+    SDL_DestroyTexture(canvas);
+    return pixels;
+}
+
+// The frame's lowest word as the game drew its label and as the plain SDL
+// side draws it, compared in the label's box pixel by pixel (colour and alpha
+// where either is not see-through); the count that differ, -1 when a side
+// cannot draw.
+long differingWordPixels(Fixture& f) {
+    if (!f.ok || f.round->fallingItems.empty()) return -1;
+    QDungDung* item = f.round->fallingItems.front().get();
+    LabelTTF* label = wordLabel(item);
+    Texture* texture = label != nullptr ? label->getTexture() : nullptr;
+    PlainWords plain(f.raw);
+    if (texture == nullptr || !plain.ok() || !plain.add(item->wordInfo.details)) return -1;
+    const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+    const Texture::Impl& impl = texture->impl();
+    SDL_Texture* game = texture->impl().textureFor(f.raw);
+    if (game == nullptr) return -1;
+    const SDL_Rect held{0, 0, impl.held.w, impl.held.h};
+    const std::vector<Uint32> ours = canvasWith(f.raw, game, &held, impl.held, w, h);
+    const std::vector<Uint32> theirs =
+        canvasWith(f.raw, plain.shown.back().picture, nullptr, plain.shown.back().place, w, h);
+    if (ours.empty() || theirs.size() != ours.size()) return -1;
+    long differ = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != theirs[i] && ((ours[i] | theirs[i]) >> 24) != 0) ++differ;
+    if (differ > 0)
+        std::fprintf(stderr, "round_bench: the word \"%s\" differs from the plain SDL one\n",
+                     item->wordInfo.details.c_str());
+    return differ;
 }
 
 BENCHMARK(RoundDraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -736,6 +882,21 @@ int worstFrames(int n) {
     return 0;
 }
 
+// Reports a pixel comparison of one `what` (a count of differing pixels, -1
+// when a side could not draw); true when both sides drew the same.
+bool sameOnBothSides(const char* what, long differ) {
+    if (differ < 0)
+        std::fprintf(stderr, "round_bench: a side could not draw its %s\n", what);
+    else if (differ > 0)
+        std::fprintf(stderr,
+                     "round_bench: the plain SDL %s differs from the game's in %ld pixels\n", what,
+                     differ);
+    else
+        std::printf("the game's %s and the plain SDL %s are the same, pixel for pixel\n", what,
+                    what);
+    return differ == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -808,16 +969,10 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         return 0;
     }
-    const long differ = differingPixels(fixture());
-    if (differ != 0) {
-        std::fprintf(stderr,
-                     differ < 0 ? "round_bench: a side could not draw its frame\n"
-                                : "round_bench: the plain SDL frame differs from the game's in "
-                                  "%ld pixels\n",
-                     differ);
+    // Both sides draw the same frame and the same new word, or nothing is timed.
+    if (!sameOnBothSides("frame", differingPixels(fixture())) ||
+        !sameOnBothSides("word", differingWordPixels(fixture())))
         return 1;
-    }
-    std::printf("the game's frame and the plain SDL frame are the same, pixel for pixel\n");
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -825,10 +980,10 @@ int main(int argc, char** argv) {
     if (draw > 0 && raw > 0)
         std::printf("round frame drawn %.0f us, raw SDL %.0f us, ratio %.3f\n", draw, raw,
                     draw / raw);
-    const double spawn = reporter.median("RoundSpawn"), word = reporter.median("WordRenderSdl");
-    if (spawn > 0 && word > 0)
-        std::printf("a new word %.1f us, one outlined render and upload %.1f us, ratio %.3f\n",
-                    spawn, word, spawn / word);
+    const double spawn = reporter.median("RoundSpawn"), plain = reporter.median("WordRenderSdl");
+    if (spawn > 0 && plain > 0)
+        std::printf("a new word %.1f us, the plain SDL word %.1f us, ratio %.3f\n", spawn, plain,
+                    spawn / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include "RingedLine.h"
 #include "TextureImpl.h"
 
 #include "engine/FileUtils.h"
@@ -10,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 #include <map>
@@ -114,9 +116,32 @@ TTF_Font* openFont(const std::string& name, int size, int outline = 0) {
     return font;
 }
 
+// The widths of the last texts measured or rendered. Laying a label out
+// measures its text to wrap it and to size it, a word's tile measures the
+// word again, and each measure shapes the text anew.
+struct RecentWidth {
+    TTF_Font* font = nullptr;
+    std::string text;
+    int width = 0;
+};
+std::array<RecentWidth, 8>& recentWidths() {
+    static std::array<RecentWidth, 8> recent;
+    return recent;
+}
+
+void rememberWidth(TTF_Font* font, const std::string& text, int width) {
+    static std::size_t next = 0;
+    recentWidths()[next] = RecentWidth{font, text, width};
+    next = (next + 1) % recentWidths().size();
+}
+
 int textWidth(TTF_Font* font, const std::string& text) {
+    if (text.empty()) return 0;
+    for (const RecentWidth& r : recentWidths())
+        if (r.font == font && r.text == text) return r.width;
     int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    rememberWidth(font, text, w);
     return w;
 }
 
@@ -275,6 +300,14 @@ bool layoutText(const TextDefinition& def, TextLayout& layout) {
     return true;
 }
 
+// Whether a text is one line that fits its box by a wide margin (an average
+// glyph of half the font's size): no line break, and not so long that it may
+// need wrapping.
+bool likelyOneLine(const TextDefinition& def) {
+    if (def.text.empty() || def.text.find('\n') != std::string::npos) return false;
+    return def.box.width <= 0 || float(def.text.size()) * def.fontSize <= 2.f * def.box.width;
+}
+
 // Text in its colour on a transparent picture, laid out by layoutText; the
 // glyphs are drawn with the font at `scale` times the design size into a
 // picture `scale` times as large, so a big window shows sharp text.
@@ -287,6 +320,16 @@ bool layoutText(const TextDefinition& def, TextLayout& layout) {
 SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* drawn = nullptr,
                       SDL_Rect* held = nullptr, SDL_Point* wholePixels = nullptr,
                       bool whole = false) {
+    const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
+    // A one-line text drawn at the design size (every word) is rendered
+    // before it is laid out: the render measures it on the way (its width is
+    // the text's width), so the layout needs no measure of its own.
+    SurfacePtr oneLine;
+    if (std::fabs(textScale(def) - 1.f) <= 1e-3f && likelyOneLine(def))
+        if (TTF_Font* font = openFont(def.fontName, fontPixels(def.fontSize))) {
+            oneLine.reset(TTF_RenderUTF8_Blended(font, def.text.c_str(), ink));
+            if (oneLine) rememberWidth(font, def.text, oneLine->w);
+        }
     TextLayout layout;
     if (!layoutText(def, layout)) return nullptr;
     const int size = layout.size;
@@ -312,7 +355,6 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
         logWarning("text too large to draw (%dx%d)", outW, outH);
         return nullptr;
     }
-    const SDL_Color ink{def.colour.r, def.colour.g, def.colour.b, 255};
     const SDL_Color ringInk{def.outlineColour.r, def.outlineColour.g, def.outlineColour.b, 255};
     TTF_Font* ringFont = nullptr;
     if (ringPixels > 0) {
@@ -349,7 +391,10 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     if (def.vAlign == TextVAlign::Bottom) y += innerH - textH;
     for (const std::string& l : lines) {
         if (!l.empty()) {
-            SurfacePtr rendered(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
+            SurfacePtr rendered =
+                oneLine && l == def.text && drawFont == layout.font
+                    ? std::move(oneLine)
+                    : SurfacePtr(TTF_RenderUTF8_Blended(drawFont, l.c_str(), ink));
             if (rendered) {
                 int x = ringPixels;
                 if (def.hAlign == TextHAlign::Center) x += (innerW - rendered->w) / 2;
@@ -385,10 +430,23 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     // (the ring's when there is one), so that blending glyphs onto it keeps
     // their colour exact, and a scaled draw of the margin blends no black in.
     // The part is only the glyphs' rectangle and a pixel, so filling it is cheap.
+    // Filled here rather than by SDL_FillRect, whose stores bypass the cache:
+    // the glyphs go onto these pixels next.
     const SDL_Color& edge = ringPixels > 0 ? ringInk : ink;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0));
+    const Uint32 clear = SDL_MapRGBA(out->format, edge.r, edge.g, edge.b, 0);
+    for (int row = 0; row < out->h; ++row)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<unsigned char*>(out->pixels) +
+                                              std::size_t(row) * std::size_t(out->pitch)),
+                    out->w, clear);
     // A place in the picture, in the part's pixels.
     auto inPart = [&](const SDL_Rect& r) { return SDL_Rect{r.x - part.x, r.y - part.y, r.w, r.h}; };
+    // A single ringed line (every word) is put together in one pass, with
+    // the pixels the two blends below give.
+    if (placed.size() == 1 && placed[0].stroked &&
+        composeRingedLine(
+            *placed[0].stroked, SDL_Point{inPart(placed[0].under).x, inPart(placed[0].under).y},
+            *placed[0].fill, SDL_Point{inPart(placed[0].at).x, inPart(placed[0].at).y}, *out))
+        placed.clear();
     for (Line& line : placed) {
         if (line.stroked) {
             // Rings of neighbouring lines may overlap, and the fill lies over
