@@ -718,7 +718,12 @@ void Texture::decodeAhead(const std::string& fullPath) {
     static const bool pngStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     (void)pngStarted;
     try {
-        decodesAhead()[fullPath] = std::async(std::launch::async, decodeQuietly, fullPath);
+        decodesAhead()[fullPath] = std::async(std::launch::async, [fullPath] {
+            Decoded decoded = decodeQuietly(fullPath);
+            SDL_TLSCleanup();  // SDL's per-thread error text, which a thread of
+                               // its own making would free as it ends
+            return decoded;
+        });
     } catch (const std::system_error&) {
         decodesAhead().erase(fullPath);  // no thread to be had: decoded when asked for
     }
