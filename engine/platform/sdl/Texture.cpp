@@ -15,6 +15,7 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -200,6 +201,8 @@ void wrapParagraph(TTF_Font* font, const std::string& para, int maxWidth,
 struct Decoded {
     SurfacePtr pixels;
     std::string failure;
+    bool measured = false;  // whether `visible` holds the pixels' visible part
+    SDL_Rect visible{0, 0, 0, 0};
 };
 
 Decoded decodeQuietly(const std::string& fullPath) {
@@ -223,7 +226,10 @@ std::map<std::string, std::future<Decoded>>& decodesAhead() {
     return pending;
 }
 
-SurfacePtr decodeFile(const std::string& fullPath) {
+// The pixels of a picture file (null, logged, when it cannot be read), from
+// a decode started ahead when there is one; `visible`, when given, receives
+// the visible part if that decode measured it.
+SurfacePtr decodeFile(const std::string& fullPath, std::optional<SDL_Rect>* visible = nullptr) {
     Decoded decoded;
     auto ahead = decodesAhead().find(fullPath);
     if (ahead != decodesAhead().end()) {
@@ -233,6 +239,7 @@ SurfacePtr decodeFile(const std::string& fullPath) {
         decoded = decodeQuietly(fullPath);
     }
     if (!decoded.pixels) logWarning("%s", decoded.failure.c_str());
+    if (visible && decoded.measured) *visible = decoded.visible;
     return std::move(decoded.pixels);
 }
 
@@ -692,9 +699,11 @@ void Texture::releasePixels() {
 }
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
-    SurfacePtr pixels = decodeFile(fullPath);  // logs when it fails
+    std::optional<SDL_Rect> visible;
+    SurfacePtr pixels = decodeFile(fullPath, &visible);  // logs when it fails
     if (!pixels) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl::Source::File, std::move(pixels));
+    auto impl = std::make_unique<Impl>(Impl::Source::File, std::move(pixels),
+                                       visible ? &*visible : nullptr);
     impl->path = fullPath;
     return RefPtr<Texture>(new Texture(std::move(impl)));
 }
@@ -720,6 +729,14 @@ void Texture::decodeAhead(const std::string& fullPath) {
     try {
         decodesAhead()[fullPath] = std::async(std::launch::async, [fullPath] {
             Decoded decoded = decodeQuietly(fullPath);
+            if (decoded.pixels) {
+                // The scan for the visible part is a pass over every pixel:
+                // the worker does it too.
+                SDL_Surface* pixels = decoded.pixels.get();
+                decoded.visible = surfaceIsOpaque(pixels) ? SDL_Rect{0, 0, pixels->w, pixels->h}
+                                                          : visibleBounds(pixels);
+                decoded.measured = true;
+            }
             SDL_TLSCleanup();  // SDL's per-thread error text, which a thread of
                                // its own making would free as it ends
             return decoded;
