@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -13,6 +15,8 @@ namespace {
 constexpr Uint32 kRgb = 0x00ffffffu;
 // Rows of a table a line may add (each a blend of 256 pixels, 1-2 us).
 constexpr int kRowsPerLine = 24;
+// Lines of one colour pair before it gets a table.
+constexpr int kLinesBeforeTable = 8;
 
 SDL_Surface* argbSurface(int w, int h) {
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -109,13 +113,18 @@ class BlendTable {
     int rowsMade_ = 0;
 };
 
-BlendTable& tableFor(Uint32 ringRgb, Uint32 fillRgb) {
-    // Few colour pairs are ever ringed; a table takes 257 KiB.
+// The table of a colour pair, or null while the pair has been asked for too
+// few times to earn one. Few colour pairs are ever ringed, but a table takes
+// 257 KiB, so only a pair drawn again and again (every falling word) gets
+// one; labels made now and then blend the usual way.
+BlendTable* tableFor(Uint32 ringRgb, Uint32 fillRgb) {
     static std::deque<BlendTable> tables;
     for (BlendTable& t : tables)
-        if (t.ringRgb == ringRgb && t.fillRgb == fillRgb) return t;
+        if (t.ringRgb == ringRgb && t.fillRgb == fillRgb) return &t;
+    static std::map<std::pair<Uint32, Uint32>, int> asked;
+    if (++asked[{ringRgb, fillRgb}] < kLinesBeforeTable) return nullptr;
     if (tables.size() == 8) tables.pop_front();
-    return tables.emplace_back(ringRgb, fillRgb);
+    return &tables.emplace_back(ringRgb, fillRgb);
 }
 
 bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
@@ -156,8 +165,9 @@ bool composeRingedLine(const SDL_Surface& ring, const SDL_Point& ringAt, const S
     const Uint32 ringRgb = row(ring, 0)[0] & kRgb, fillRgb = row(fill, 0)[0] & kRgb;
     // The background must be the one the tables were made on.
     if (row(out, 0)[0] != ringRgb) return false;
-    BlendTable& table = tableFor(ringRgb, fillRgb);
-    if (!table.exact) return false;
+    BlendTable* const earned = tableFor(ringRgb, fillRgb);
+    if (earned == nullptr || !earned->exact) return false;
+    BlendTable& table = *earned;
     if (!oneColour(ring, ringRgb) || !oneColour(fill, fillRgb)) return false;
     const Uint32* const ringOnly = table.ring();
     const Uint32* const over = table.over();
