@@ -19,7 +19,11 @@ AppDelegate::AppDelegate()
     : xmlManager_(std::make_unique<XmlManager>(
           std::string(buildsettings::kTableKey, sizeof(buildsettings::kTableKey)))),
       propsInfo_(std::make_unique<PropsInfo>()),
-      wordTables_(std::make_unique<LoadWordModleXML>()) {}
+      wordTables_(std::make_unique<LoadWordModleXML>()) {
+    // The logo's picture decodes on a worker while the engine starts and the
+    // launch reads the profile and the word tables.
+    LOGO::preloadPictures();
+}
 
 AppDelegate::~AppDelegate() {
     xmlManager_.reset();
@@ -31,9 +35,7 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The desktop backend has attached its drawing surface before the loop
-    // starts, so there is no view to attach here. The logo's picture decodes
-    // on a worker while the profile and the word tables are read.
-    LOGO::preloadPictures();
+    // starts, so there is no view to attach here.
     if (Player::getSingletonPtr() == nullptr) {
         player_ = std::make_unique<Player>(
             reinterpret_cast<const unsigned char*>(buildsettings::kProfileKey),
