@@ -853,17 +853,22 @@ int logicFrames(int n) {
 // round, through its first words and first effects), each frame step followed
 // by a draw, and prints the slowest frame and the median (the frames of the
 // fade into the round left out).
-int worstFrames(int n) {
+int worstFrames(int n, int pauseAt) {
     Fixture& f = fixture();
     if (!f.ok) return 1;
     userInfo.health = 3;
     shitVector.startKind = 2;
     Director::getInstance().replaceScene(GameFighting::scene());
     std::vector<double> us;
+    double pauseFrames[2] = {0, 0};
     for (int i = 0; i < n && (us.empty() || !f.round->levelPassed); ++i) {
         f.round = dynamic_cast<GameFighting*>(
             Director::getInstance().getRunningScene()->getChildren().at(0).get());
         if (f.round != nullptr && GameFighting::m_Ready) playBetweenFrames(f.headless, f.round);
+        // A pause on the back key and play on by Enter (the focus ring starts
+        // on play on), so the frames that open and close a window count too.
+        if (pauseAt > 0 && i == pauseAt) f.headless.back();
+        if (pauseAt > 0 && i == pauseAt + 60) f.headless.key(KeyCode::Enter);
         const bool changing = Director::getInstance().isInSceneFade();
         const auto start = std::chrono::steady_clock::now();
         f.headless.frames(1);
@@ -873,12 +878,17 @@ int worstFrames(int n) {
         us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
+        if (pauseAt > 0 && (i == pauseAt || i == pauseAt + 60))
+            pauseFrames[i == pauseAt ? 0 : 1] = us.back();
     }
     const double worst = *std::max_element(us.begin(), us.end());
     const auto slowest = std::max_element(us.begin(), us.end()) - us.begin();
     std::sort(us.begin(), us.end());
     std::printf("%zu frames (step and draw): median %.0f us, slowest %.0f us (frame %ld)\n",
                 us.size(), us[us.size() / 2], worst, long(slowest));
+    if (pauseAt > 0)
+        std::printf("paused at frame %d, played on at frame %d: those frames %.0f us, %.0f us\n",
+                    pauseAt, pauseAt + 60, pauseFrames[0], pauseFrames[1]);
     return 0;
 }
 
@@ -931,7 +941,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--logic-frames") == 0) return logicFrames(std::atoi(argv[i + 1]));
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--worst-frames") == 0) return worstFrames(std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--worst-frames") == 0) {
+            int pauseAt = 0;  // --pause-at F: the back key at frame F, play on 60 frames later
+            for (int j = 1; j + 1 < argc; ++j)
+                if (std::strcmp(argv[j], "--pause-at") == 0) pauseAt = std::atoi(argv[j + 1]);
+            return worstFrames(std::atoi(argv[i + 1]), pauseAt);
+        }
     if (scaled()) {
         // Pictures scaled as the desktop window scales them.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
