@@ -723,9 +723,9 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
 void Texture::decodeAhead(const std::string& fullPath) {
     if (fullPath.empty() || decodesAhead().count(fullPath)) return;
     // SDL_image starts its PNG reader on first use, which is not safe from two
-    // threads at once; start it here, on the main thread.
-    static const bool pngStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    (void)pngStarted;
+    // threads at once; start it here, on the main thread (a second call only
+    // checks that it is started).
+    IMG_Init(IMG_INIT_PNG);
     try {
         decodesAhead()[fullPath] = std::async(std::launch::async, [fullPath] {
             Decoded decoded = decodeQuietly(fullPath);
