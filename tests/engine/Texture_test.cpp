@@ -4,6 +4,7 @@
 
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
+#include "TextureImpl.h"
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -11,6 +12,11 @@
 #include "engine/LabelTTF.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
 
 namespace {
 
@@ -41,6 +47,60 @@ TEST_F(TextureTest, PicturesDecodeByContent) {
             EXPECT_EQ(t->pixelsHigh(), 3);
             EXPECT_EQ(t->contentSize(), engine::Size(7, 3));
         }
+    EXPECT_TRUE(logLines.empty());
+}
+
+// PNG files are decoded by libpng straight into the engine's pixel order:
+// the pixels must be SDL_image's, converted, whatever kind of PNG it is.
+TEST_F(TextureTest, PngPicturesHoldSdlImagesPixels) {
+    const struct {
+        const char* name;
+        Uint32 format;
+    } kinds[] = {
+        {"rgba.png", SDL_PIXELFORMAT_ARGB8888},
+        {"rgb.png", SDL_PIXELFORMAT_RGB24},
+        {"palette.png", SDL_PIXELFORMAT_INDEX8},
+    };
+    for (const auto& kind : kinds) {
+        SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, kind.format);
+        ASSERT_TRUE(made) << kind.name;
+        if (made->format->palette)
+            for (int i = 0; i < 256; ++i)
+                made->format->palette->colors[i] =
+                    SDL_Color{Uint8(i), Uint8(255 - i), Uint8(i * 7), Uint8(i < 64 ? i * 4 : 255)};
+        for (int y = 0; y < made->h; ++y)
+            for (int x = 0; x < made->w; ++x) {
+                auto* row = static_cast<Uint8*>(made->pixels) + y * made->pitch;
+                const int bytes = made->format->BytesPerPixel;
+                const Uint32 value = bytes == 1
+                                         ? Uint32((x * 11 + y * 5) & 255)
+                                         : SDL_MapRGBA(made->format, Uint8(x * 7), Uint8(y * 11),
+                                                       Uint8(x * y), Uint8((x + y) * 5));
+                std::memcpy(row + x * bytes, &value, std::size_t(bytes));
+            }
+        const std::string path = (tempDir() / kind.name).string();
+        ASSERT_EQ(IMG_SavePNG(made, path.c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(made);
+
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_TRUE(loaded) << kind.name;
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_TRUE(expected);
+        RefPtr<Texture> t = Texture::createFromFile(path);
+        ASSERT_TRUE(t) << kind.name;
+        const SDL_Surface* ours = t->impl().surface;
+        ASSERT_TRUE(ours) << kind.name;
+        ASSERT_EQ(ours->w, expected->w);
+        ASSERT_EQ(ours->h, expected->h);
+        for (int y = 0; y < ours->h; ++y)
+            EXPECT_EQ(std::memcmp(static_cast<const Uint8*>(ours->pixels) + y * ours->pitch,
+                                  static_cast<const Uint8*>(expected->pixels) + y * expected->pitch,
+                                  std::size_t(ours->w) * 4),
+                      0)
+                << kind.name << " row " << y;
+        SDL_FreeSurface(expected);
+    }
     EXPECT_TRUE(logLines.empty());
 }
 

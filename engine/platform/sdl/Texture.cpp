@@ -9,10 +9,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <map>
 #include <optional>
@@ -205,6 +207,32 @@ struct Decoded {
     SDL_Rect visible{0, 0, 0, 0};
 };
 
+// A PNG file decoded by libpng straight into ARGB8888 (B, G, R, A in memory),
+// the pixels SDL_image and a conversion would give, a pass and a copy
+// sooner; null when the bytes are no PNG libpng can read (SDL_image then
+// tries, and reports why it cannot).
+SurfacePtr decodePng(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return nullptr;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    constexpr png_uint_32 kMostPixels = 8192u * 8192u;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384 ||
+        png_uint_32(image.width) * image.height > kMostPixels) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, int(image.width), int(image.height), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+    if (!out || !png_image_finish_read(&image, nullptr, out->pixels, out->pitch, nullptr)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    return out;
+}
+
 Decoded decodeQuietly(const std::string& fullPath) {
     Decoded out;
     bool ok = false;
@@ -213,6 +241,8 @@ Decoded decodeQuietly(const std::string& fullPath) {
         out.failure = "cannot read picture: " + fullPath;
         return out;
     }
+    out.pixels = decodePng(bytes);
+    if (out.pixels) return out;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     out.pixels = toArgb(SurfacePtr(rw ? IMG_Load_RW(rw, 1) : nullptr));
     if (!out.pixels)
