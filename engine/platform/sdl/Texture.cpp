@@ -2,6 +2,7 @@
 
 #include "RingedLine.h"
 #include "TextureImpl.h"
+#include <png.h>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -9,7 +10,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
