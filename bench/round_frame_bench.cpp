@@ -865,12 +865,13 @@ int worstFrames(int n, int pauseAt) {
         f.round = dynamic_cast<GameFighting*>(
             Director::getInstance().getRunningScene()->getChildren().at(0).get());
         if (f.round != nullptr && GameFighting::m_Ready) playBetweenFrames(f.headless, f.round);
-        // A pause on the back key and play on by Enter (the focus ring starts
-        // on play on), so the frames that open and close a window count too.
-        if (pauseAt > 0 && i == pauseAt) f.headless.back();
-        if (pauseAt > 0 && i == pauseAt + 60) f.headless.key(KeyCode::Enter);
         const bool changing = Director::getInstance().isInSceneFade();
         const auto start = std::chrono::steady_clock::now();
+        // A pause on the back key and play on by Enter (the focus ring starts
+        // on play on), inside the frame as the window loop handles input, so
+        // the frames that open and close a window count with all they do.
+        if (pauseAt > 0 && i == pauseAt) f.headless.back();
+        if (pauseAt > 0 && i == pauseAt + 60) f.headless.key(KeyCode::Enter);
         f.headless.frames(1);
         f.headless.render();
         // The frames of the scene change belong to the screens, not to play.
