@@ -191,8 +191,10 @@ double writeFloorList(const std::string& path, const std::set<std::string>& effe
                  << std::lround(t.box.width * t.scale) << '\t' << int(t.colour.r) << '\t'
                  << int(t.colour.g) << '\t' << int(t.colour.b) << '\t' << escapeBreaks(t.text);
         } else {
-            // A colour block (a window's dim over the screen): the same pixels
-            // blended need a picture of that size in a plain program too.
+            // A colour block (a window's dim over the screen): the game lays it
+            // without a picture, but a plain SDL program needs a picture of
+            // that size to blend the same pixels (its filled rectangle rounds
+            // otherwise).
             const engine::Color4B c = impl.colour;
             item << "solid\t" << impl.width << '\t' << impl.height << '\t' << int(c.r) << '\t'
                  << int(c.g) << '\t' << int(c.b) << '\t' << int(c.a);

@@ -139,6 +139,10 @@ bool GameFighting::init() {
 
 void GameFighting::onEnter() {
     engine::Layer::onEnter();
+    // The pause window's pictures decode on worker threads from here, as the
+    // screen before goes.
+    PauseInterface::preloadPictures();
+    framesEntered_ = 0;
     schedule("pooLanding", [this](float dt) { pooLanding(dt); });
     schedule(
         "lookNewspaper", [this](float dt) { lookNewspaper(dt); }, 5.f);
@@ -147,6 +151,8 @@ void GameFighting::onEnter() {
 void GameFighting::onExit() {
     for (const engine::RefPtr<QDungDung>& item : fallingItems)
         if (pooSrpite == item.get()) pooSrpite = nullptr;
+    if (pausePicturesKept_) PauseInterface::letGoPictures();
+    pausePicturesKept_ = false;
     engine::Layer::onExit();
 }
 
@@ -262,6 +268,7 @@ bool GameFighting::isCurrentRound() const {
 }
 
 void GameFighting::pooLanding(float) {
+    keepPausePicturesReady();
     if (!isCurrentRound()) return;
     answerWindows();
     // A paused round goes no further.
@@ -318,6 +325,17 @@ void GameFighting::answerWindows() {
         if (engine::RefPtr<SucessWin> win = SucessWin::create()) addChild(win, 1000);
         m_winShow = false;
     }
+}
+
+void GameFighting::keepPausePicturesReady() {
+    // The round keeps its pause window's pictures decoded and uploaded while
+    // it lives, so that a pause costs its frame neither: taken a few frames
+    // after it entered (its screen fading in, the screen before gone, the
+    // decodes done), so the two screens never hold them together.
+    constexpr int kKeepFrame = 4;
+    if (pausePicturesKept_ || levelPassed || ++framesEntered_ < kKeepFrame) return;
+    PauseInterface::keepPicturesReady();
+    pausePicturesKept_ = true;
 }
 
 void GameFighting::retireHiddenItems() {
@@ -806,6 +824,10 @@ void GameFighting::modleChange() {
     if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
     setTouchEnabled(false);
     levelPassed = true;
+    // No more play to pause: the pause window's pictures go before the
+    // success or final window's come.
+    if (pausePicturesKept_) PauseInterface::letGoPictures();
+    pausePicturesKept_ = false;
     // After the season's last level the final window opens at once.
     if (chosenLevel() == Seasons::kLastLevel) {
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);

@@ -192,6 +192,9 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // guide when due, the resume when a window closed, the pass-card count,
     // and the success window once the level-passed picture has faded.
     void answerWindows();
+    // Every frame step: the pause window's pictures, kept ready from a few
+    // frames after the round entered until it leaves.
+    void keepPausePicturesReady();
     // Hidden items leave the layer and the list.
     void retireHiddenItems();
     void dropItem(QDungDung* item);
@@ -206,4 +209,6 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // The words' frame, held while the round lives so that its atlas is not
     // given back between two words.
     engine::RefPtr<engine::SpriteFrame> wordFrame_;
+    int framesEntered_ = 0;           // frame steps since the round entered
+    bool pausePicturesKept_ = false;  // PauseInterface::keepPicturesReady holds
 };

@@ -18,6 +18,9 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+#include <iterator>
 
 using engine::MenuItem;
 using engine::Point;
@@ -30,7 +33,26 @@ RefPtr<engine::MenuItemSprite> pictureItem(const char* normal, const char* press
     return engine::MenuItemSprite::create(Sprite::create(normal), Sprite::create(pressed));
 }
 
+// Every picture the window shows, and the help it opens.
+constexpr const char* kPictures[] = {"pauseBg.png", "back.png", "pausemusic.png",
+                                     "noVoice.png", "menu.png", "pauseshelp.png",
+                                     "close.png"};
+constexpr const char* kHelpPicture = "help_2.png";
+
 }  // namespace
+
+void PauseInterface::preloadPictures() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().preloadImage(picture);
+}
+
+void PauseInterface::keepPicturesReady() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().keepReady(picture);
+}
+
+void PauseInterface::letGoPictures() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().letGo(picture);
+    engine::TextureCache::getInstance().dropPreload(kHelpPicture);
+}
 
 RefPtr<PauseInterface> PauseInterface::create() {
     return engine::makeRef<PauseInterface>();
@@ -42,6 +64,9 @@ bool PauseInterface::init() {
     userInfo.screenState = UserInfo::kRoundInterrupted;
     m_menuflag = false;
     InterfacePause();
+    // The help is a press away: its picture is decoded meanwhile (and kept
+    // until the round ends, as freeing it costs a frame more than keeping).
+    engine::TextureCache::getInstance().preloadImage(kHelpPicture);
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
     return true;

@@ -20,6 +20,15 @@ class PauseInterface : public engine::Layer, public PauseFlags {
     static constexpr int kHelpZ = 100000;
 
     static engine::RefPtr<PauseInterface> create();
+    // The round keeps the window's pictures ready while it lives, so that a
+    // pause costs its frame no decode and no upload: preloadPictures starts
+    // their decodes on worker threads as the round enters,
+    // keepPicturesReady takes and uploads them a few frames later,
+    // letGoPictures gives them back as it leaves, with the help's picture,
+    // which each window decodes ahead as it opens.
+    static void preloadPictures();
+    static void keepPicturesReady();
+    static void letGoPictures();
     bool init() override;
 
     // Builds the background and the menu of five controls.

@@ -170,6 +170,7 @@ void Director::releaseClosedPictures() {
     const auto addLive = [&live](Texture* picture) { live.insert(picture); };
     if (running_) forEachPicture(*running_, true, addLive);
     if (next_) forEachPicture(*next_, true, addLive);
+    TextureCache::getInstance().addKeptReady(live);
     std::set<const Texture*> closed;
     for (const RefPtr<Texture>& picture : closedPictures_)
         if (!live.count(picture.get())) closed.insert(picture.get());

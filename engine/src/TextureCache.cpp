@@ -18,6 +18,9 @@ struct CacheState {
     // the file system probes of the search while they are held.
     std::map<std::string, std::string> found;
     std::vector<std::string> foundWith;
+    // Pictures kept ready, by name, with the number of keepReady calls not
+    // yet let go.
+    std::map<std::string, std::pair<RefPtr<Texture>, int>> kept;
 };
 
 CacheState& cacheState() {
@@ -70,8 +73,43 @@ RefPtr<Texture> TextureCache::addImage(const std::string& fileName) {
 void TextureCache::preloadImage(const std::string& fileName) {
     CacheState& state = cacheState();
     const std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
-    if (full.empty() || state.byPath.count(full) || state.missing.count(full)) return;
+    if (full.empty() || state.missing.count(full)) return;
+    const auto held = state.byPath.find(full);
+    if (held != state.byPath.end() && held->second->holdsPixels()) return;
     Texture::decodeAhead(full);
+}
+
+void TextureCache::dropPreload(const std::string& fileName) {
+    const std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+    if (!full.empty()) Texture::dropDecodeAhead(full);
+}
+
+bool TextureCache::keepReady(const std::string& fileName) {
+    CacheState& state = cacheState();
+    auto it = state.kept.find(fileName);
+    if (it != state.kept.end()) {
+        ++it->second.second;
+        return true;
+    }
+    RefPtr<Texture> picture = addImage(fileName);
+    if (!picture) return false;
+    picture->prepare();
+    state.kept[fileName] = {picture, 1};
+    return true;
+}
+
+void TextureCache::letGo(const std::string& fileName) {
+    CacheState& state = cacheState();
+    auto it = state.kept.find(fileName);
+    if (it == state.kept.end() || --it->second.second > 0) return;
+    const Texture* picture = it->second.first.get();
+    state.kept.erase(it);
+    // Held by nothing but the cache now: it goes at once.
+    removeUnusedTextures({picture});
+}
+
+void TextureCache::addKeptReady(std::set<const Texture*>& pictures) const {
+    for (const auto& entry : cacheState().kept) pictures.insert(entry.second.first.get());
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -103,6 +141,7 @@ void TextureCache::removeAll() {
     CacheState& state = cacheState();
     state.byPath.clear();
     state.missing.clear();
+    state.kept.clear();
     Texture::dropDecodesAhead();
 }
 

@@ -2,6 +2,7 @@
 
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
+#include "TextureImpl.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
@@ -11,6 +12,7 @@
 #include "engine/SpriteFrame.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -544,4 +546,89 @@ TEST_F(SdlRendererTest, ScaledPicturesOnALargerOutputMatchSdlsOwn) {
         SDL_FreeSurface(out);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+// A solid colour is laid straight onto the offscreen output; it must give the
+// pixels a picture of that colour gives through SDL's own blit, over every
+// kind of pixel beneath, wherever it lands and at any output size.
+TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
+    const std::string busy = writeBmpWith("busy.bmp", 640, 1136, [](int x, int y) {
+        return Color3B{std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y)};
+    });
+    const struct {
+        const char* what;
+        Color4B colour;
+        engine::Size size;
+        engine::Point at;
+    } cases[] = {
+        {"the windows' dim over the whole screen", {26, 26, 46, 153}, {640, 1136}, {320, 568}},
+        {"nearly clear", {255, 255, 255, 1}, {200, 100}, {320, 568}},
+        {"nearly opaque", {0, 0, 0, 254}, {200, 100}, {320, 568}},
+        {"half, at a fraction of a pixel", {200, 10, 90, 128}, {121, 81}, {100.5f, 200.25f}},
+        {"past the top left corner", {90, 250, 10, 77}, {120, 80}, {30.7f, 1120.4f}},
+        {"past the bottom right corner", {90, 250, 10, 200}, {120, 80}, {610.2f, 10.6f}},
+        {"opaque", {10, 200, 30, 255}, {150, 50}, {400.5f, 700.5f}},
+        {"clear", {10, 200, 30, 0}, {150, 50}, {400, 700}},
+    };
+    const struct { int w, h; } outputs[] = {{640, 1136}, {960, 1704}, {480, 852}};
+    int made = 0;
+    for (const auto& out : outputs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(out.w) + "x" +
+                         std::to_string(out.h));
+            // The same scene twice: the colour as a solid, then as a picture file.
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+                0, int(c.size.width), int(c.size.height), 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_NE(surface, nullptr);
+            SDL_FillRect(
+                surface, nullptr,
+                SDL_MapRGBA(surface->format, c.colour.r, c.colour.g, c.colour.b, c.colour.a));
+            // A file of its own each time: the cache keeps pictures by path.
+            const std::string picture =
+                (tempDir() / ("colour-" + std::to_string(++made) + ".png")).string();
+            ASSERT_EQ(IMG_SavePNG(surface, picture.c_str()), 0);
+            SDL_FreeSurface(surface);
+            std::vector<std::vector<Color4B>> frames;
+            RefPtr<engine::Texture> solidTexture;
+            for (const bool solid : {true, false}) {
+                app_.onLaunch = [&] {
+                    auto scene = engine::Scene::create();
+                    auto under = engine::Sprite::create(busy);
+                    under->setPosition(320, 568);
+                    scene->addChild(under);
+                    if (solid)
+                        solidTexture = engine::Texture::createSolid(int(c.size.width),
+                                                                    int(c.size.height), c.colour);
+                    auto over = solid ? engine::Sprite::createWithTexture(solidTexture)
+                                      : engine::Sprite::create(picture);
+                    over->setPosition(c.at);
+                    scene->addChild(over);
+                    director().runWithScene(scene);
+                    return true;
+                };
+                engine::Headless h(out.w, out.h);
+                ASSERT_TRUE(h.start(&app_));
+                h.render();
+                // Laid onto the output: never a picture of its own.
+                if (solid) {
+                    EXPECT_TRUE(solidTexture->impl().uploaded.empty());
+                }
+                std::vector<Color4B> pixels;
+                pixels.reserve(std::size_t(out.w) * std::size_t(out.h));
+                for (int y = 0; y < out.h; ++y)
+                    for (int x = 0; x < out.w; ++x) pixels.push_back(h.pixel(x, y));
+                frames.push_back(std::move(pixels));
+            }
+            const auto exact = [](Color4B a, Color4B b) {
+                return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+            };
+            int differ = 0;
+            for (std::size_t i = 0; i < frames[0].size(); ++i)
+                if (!exact(frames[0][i], frames[1][i]) && differ++ < 3)
+                    ADD_FAILURE() << "pixel " << i % std::size_t(out.w) << ","
+                                  << i / std::size_t(out.w) << ": " << str(frames[0][i])
+                                  << " against " << str(frames[1][i]);
+            EXPECT_EQ(differ, 0);
+        }
+    }
 }

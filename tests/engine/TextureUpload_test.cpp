@@ -448,3 +448,56 @@ TEST_F(TextureUploadTest, ClosedWindowsGiveBackWhatOnlyTheyHold) {
     EXPECT_EQ(str(h.pixel(320, 568)), str(kRed));
     EXPECT_TRUE(logLines.empty());
 }
+
+// A picture kept ready stays decoded and uploaded however often a window that
+// shows it closes, until it is let go; a picture given back is decoded ahead
+// again by a preload and takes those pixels when prepared, with no log line.
+TEST_F(TextureUploadTest, PicturesKeptReadyOutliveTheirWindowsUntilLetGo) {
+    writePng("panel.png", 16, 16, kRed, 255);
+    engine::Headless h;
+    show(h, [](engine::Scene&) {});
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    ASSERT_TRUE(cache.keepReady("panel.png"));
+    EXPECT_TRUE(cache.keepReady("panel.png"));  // a second holder
+    const RefPtr<Texture> panel = cache.addImage("panel.png");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->impl().uploaded.empty()) << "kept ready means uploaded already";
+    EXPECT_FALSE(cache.keepReady("absent.png"));
+    logLines.clear();
+
+    // Opens a window showing the panel, draws it, closes it and runs the
+    // step that gives back what closed windows held.
+    auto openAndClose = [&] {
+        auto window = engine::Layer::create();
+        auto sprite = engine::Sprite::create("panel.png");
+        sprite->setPosition(320, 568);
+        window->addChild(sprite);
+        director().getRunningScene()->addChild(window);
+        h.render();
+        EXPECT_EQ(str(h.pixel(320, 568)), str(kRed));
+        window->setVisible(false);
+        h.frames(1);
+    };
+    const struct {
+        const char* what;
+        int letGo;  // letGo calls before the window opens
+        bool holdsPixels;
+    } steps[] = {
+        {"kept by two", 0, true},
+        {"still kept by one", 1, true},
+        {"let go by both", 1, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int i = 0; i < step.letGo; ++i) cache.letGo("panel.png");
+        openAndClose();
+        EXPECT_EQ(panel->holdsPixels(), step.holdsPixels);
+    }
+
+    // Given back: a preload decodes it ahead, and preparing takes those pixels.
+    cache.preloadImage("panel.png");
+    panel->prepare();
+    EXPECT_TRUE(panel->holdsPixels());
+    openAndClose();
+    EXPECT_TRUE(logLines.empty());
+}

@@ -52,6 +52,8 @@ class Texture : public Ref {
     static void decodeAhead(const std::string& fullPath);
     // Waits for and drops every decode started ahead that nothing took.
     static void dropDecodesAhead();
+    // The same for one picture.
+    static void dropDecodeAhead(const std::string& fullPath);
     // Renders text in the definition's colour wrapped in its box, at the
     // definition's scale. Null, with one log line, when the font cannot be found.
     static RefPtr<Texture> createFromText(const TextDefinition& def);
@@ -74,6 +76,14 @@ class Texture : public Ref {
     // that only closed windows still hold; a later draw makes them anew from
     // the source, as after reloadAll.
     void releasePixels();
+    // False once releasePixels gave the pixels back, until a draw makes them
+    // again.
+    bool holdsPixels() const;
+    // Does now what the picture's first draw would: makes its pixels again
+    // when they were given back (taking a decode started ahead) and uploads
+    // them to the renderer that drew the last frame, so a window about to
+    // open costs its frame no upload.
+    void prepare();
 
     struct Impl;  // backend data (surface, uploaded texture)
     Impl& impl() const { return *impl_; }
@@ -91,9 +101,24 @@ class TextureCache {
     static TextureCache& getInstance();
     RefPtr<Texture> addImage(const std::string& fileName);  // resolved through FileUtils
     // Starts decoding a picture that addImage will be asked for soon, on a
-    // worker thread (Texture::decodeAhead); nothing when it is held already or
-    // cannot be found (addImage logs that when it is asked).
+    // worker thread (Texture::decodeAhead); nothing when it is held with its
+    // pixels or cannot be found (addImage logs that when it is asked). One
+    // held without them (a closed window gave them back) takes the decoded
+    // pixels at its next draw.
     void preloadImage(const std::string& fileName);
+    // Drops a decode that preloadImage started and nothing took.
+    void dropPreload(const std::string& fileName);
+    // Keeps a picture ready to draw, decoded and uploaded, until as many
+    // letGo calls (the last drops it when nothing else holds it): a window
+    // that shows it gives nothing back as it closes.
+    // For a window that opens again and again over a screen that lives on
+    // (the pause over the round), which then costs its frame no decode and
+    // no upload. A decode started ahead is taken; false when the picture
+    // cannot be had (logged as addImage logs it).
+    bool keepReady(const std::string& fileName);
+    void letGo(const std::string& fileName);
+    // The pictures kept ready, for the Director's release of closed windows.
+    void addKeptReady(std::set<const Texture*>& pictures) const;
     void removeAll();
     // Drops the pictures nothing but the cache holds (their memory goes with
     // them; asking for one again decodes it anew). The Director calls it after

@@ -122,6 +122,7 @@ bool Headless::start(Application* app) {
     AudioEngine::getInstance().clearRecentEvents();
     director.setFrameSize(impl_->width, impl_->height);
     impl_->renderer = std::make_unique<SdlRenderer>(impl_->sdlRenderer, director.getWinSize());
+    impl_->renderer->setOutputSurface(impl_->surface);
     impl_->app = app;
     impl_->dirty = true;
     if (!app || !app->applicationDidFinishLaunching()) {

@@ -1,5 +1,6 @@
 #include "SdlRenderer.h"
 
+#include "SolidBlend.h"
 #include "TextureImpl.h"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ void SdlRenderer::beginFrame() {
     scaleY_ = float(outH_) / design_.height;
     clearPending_ = true;
     ++frame_;
+    Texture::Impl::setDrawingRenderer(renderer_);
     if (!scaled_.empty()) dropStaleCopies();
 }
 
@@ -145,13 +147,10 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
                               const AffineTransform& m, std::uint8_t opacity, Color3B tint) {
     if (opacity == 0 || src.size.width <= 0 || src.size.height <= 0) return;
     Texture::Impl& impl = texture.impl();
-    SDL_Texture* sdlTexture = impl.textureFor(renderer_);
-    if (!sdlTexture) return;
     // A picture with no see-through pixel, drawn at full opacity, replaces
     // what is under it: no blending, and no clear under it when it covers
     // the whole output.
     const bool replaces = impl.opaque && opacity == 255;
-    SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     // Upright, unflipped and not stored rotated: one blit.
     if (!rotated && m.b == 0.f && m.c == 0.f && m.a > 0.f && m.d > 0.f) {
@@ -173,6 +172,16 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // At the design size the frame keeps SDL's own scaled blends, pixel
         // for pixel as ever; the copies serve larger and smaller outputs.
         const bool designSize = scaleX_ == 1.f && scaleY_ == 1.f;
+        // A solid colour drawn as SDL would blit it 1:1 (the design size
+        // blits a same-size part 1:1, any other size a scaled copy, which
+        // for one colour is that colour) is laid straight onto the output.
+        if (impl.source == Texture::Impl::Source::Solid && output_ != nullptr && software_ &&
+            opacity == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255 &&
+            (!designSize || (w == from.w && h == from.h)) && layColourAt(to, w, h, impl.colour))
+            return;
+        SDL_Texture* sdlTexture = impl.textureFor(renderer_);
+        if (!sdlTexture) return;
+        SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
         // whole frame's.
@@ -205,6 +214,9 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
                               {dest.getMaxX(), dest.getMinY()},
                               {dest.getMinX(), dest.getMinY()}};
     const float uv[4][2] = {{0.f, 0.f}, {w, 0.f}, {w, h}, {0.f, h}};
+    SDL_Texture* sdlTexture = impl.textureFor(renderer_);
+    if (!sdlTexture) return;
+    SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const float texW = float(impl.width), texH = float(impl.height);
     const SDL_Color colour{tint.r, tint.g, tint.b, opacity};
     SDL_Vertex vertices[4];
@@ -227,6 +239,21 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     SDL_SetTextureAlphaMod(sdlTexture, 255);
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, first, 3);
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, second, 3);
+}
+
+bool SdlRenderer::layColourAt(const SDL_FRect& to, int w, int h, Color4B colour) {
+    if (w <= 0 || h <= 0) return true;
+    // Only onto the output itself, not into a copy being made.
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    // The corner as SDL's software renderer takes it (the viewport added, then
+    // cut to whole pixels), clipped to the canvas as its blit is.
+    SDL_Rect area{int(float(canvas_.x) + to.x), int(float(canvas_.y) + to.y), w, h};
+    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&area, &canvas, &part)) return true;
+    // What SDL still holds to draw goes first.
+    SDL_RenderFlush(renderer_);
+    return layColour(*output_, part, colour);
 }
 
 void SdlRenderer::fillRect(const Rect& world, Color4B colour) {

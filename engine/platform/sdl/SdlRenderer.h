@@ -46,6 +46,10 @@ class SdlRenderer : public Renderer {
                      Color3B tint) override;
     void fillRect(const Rect& world, Color4B colour) override;
 
+    // The surface a software renderer draws into, when its owner made it: a
+    // solid colour is laid straight onto it, where SDL would blit a picture
+    // of the colour (the same pixels, without the picture).
+    void setOutputSurface(SDL_Surface* output) { output_ = output; }
     void setDesignSize(Size design) { design_ = design; }
     // Takes effect at the next beginFrame.
     void setLetterbox(bool on) { letterboxOn_ = on; }
@@ -73,6 +77,9 @@ class SdlRenderer : public Renderer {
     // scaled 13 x 20), so only what can be seen is handed to it.
     bool cropToOutput(SDL_Rect& from, SDL_FRect& to) const;
 
+    // Lays a solid colour where SDL would blit `to` at w x h; false when it
+    // cannot (the caller blits a picture of the colour).
+    bool layColourAt(const SDL_FRect& to, int w, int h, Color4B colour);
     // The copy of `from` scaled to w x h (made now when there is none);
     // null when the renderer cannot make one.
     SDL_Texture* scaledCopy(Texture& texture, SDL_Texture* source, const SDL_Rect& from, int w,
@@ -92,6 +99,7 @@ class SdlRenderer : public Renderer {
     unsigned frame_ = 0;
 
     SDL_Renderer* renderer_;
+    SDL_Surface* output_ = nullptr;
     Size design_;
     bool clearPending_ = true;
     int outW_ = 0;  // the canvas's pixels: the output, or the letterbox inside it

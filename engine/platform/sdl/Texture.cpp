@@ -511,6 +511,11 @@ SDL_Renderer*& target() {
     return renderer;
 }
 
+SDL_Renderer*& drawing() {
+    static SDL_Renderer* renderer = nullptr;
+    return renderer;
+}
+
 }  // namespace
 
 bool surfaceIsOpaque(const SDL_Surface* s) {
@@ -558,6 +563,18 @@ Texture::Impl::Impl(Source from, SurfacePtr pixels, const SDL_Rect* knownVisible
     visible = opaque         ? SDL_Rect{0, 0, width, height}
               : knownVisible ? *knownVisible
                              : visibleBounds(surface);
+    liveTextures().insert(this);
+}
+
+Texture::Impl::Impl(int w, int h, Color4B c)
+    : source(Source::Solid),
+      colour(c),
+      width(w),
+      height(h),
+      designSize(float(w), float(h)),
+      opaque(c.a == 255) {
+    held = SDL_Rect{0, 0, w, h};
+    visible = c.a > 0 ? held : SDL_Rect{0, 0, 0, 0};
     liveTextures().insert(this);
 }
 
@@ -662,6 +679,7 @@ bool toHeldPixels(const Texture::Impl& impl, SDL_Rect& from, SDL_FRect& to) {
 }
 
 void Texture::Impl::uploadNow() {
+    if (source == Source::Solid) return;
     if (SDL_Renderer* renderer = target()) textureFor(renderer);
 }
 
@@ -673,12 +691,21 @@ SDL_Renderer* Texture::Impl::uploadTarget() {
     return target();
 }
 
+void Texture::Impl::setDrawingRenderer(SDL_Renderer* renderer) {
+    drawing() = renderer;
+}
+
+SDL_Renderer* Texture::Impl::drawingRenderer() {
+    return drawing();
+}
+
 void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
     for (Impl* impl : liveTextures()) {
         impl->uploaded.erase(renderer);
         impl->uploadedWhole.erase(renderer);
     }
     if (target() == renderer) target() = nullptr;
+    if (drawing() == renderer) drawing() = nullptr;
 }
 
 void Texture::Impl::dropUploads(bool decodedToo) {
@@ -727,6 +754,14 @@ bool Texture::isOpaque() const {
 void Texture::releasePixels() {
     impl_->dropUploads(true);
 }
+void Texture::prepare() {
+    if (impl_->source == Impl::Source::Solid) return;
+    if (SDL_Renderer* renderer = drawing()) impl_->textureFor(renderer);
+}
+
+bool Texture::holdsPixels() const {
+    return impl_->holdsPixels() || !impl_->uploaded.empty() || impl_->source == Impl::Source::Solid;
+}
 
 RefPtr<Texture> Texture::createFromFile(const std::string& fullPath) {
     std::optional<SDL_Rect> visible;
@@ -743,11 +778,7 @@ RefPtr<Texture> Texture::createSolid(int width, int height, Color4B colour) {
         logWarning("cannot make a %dx%d solid texture", width, height);
         return nullptr;
     }
-    SurfacePtr pixels = solidSurface(width, height, colour);
-    if (!pixels) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl::Source::Solid, std::move(pixels));
-    impl->colour = colour;
-    return RefPtr<Texture>(new Texture(std::move(impl)));
+    return RefPtr<Texture>(new Texture(std::make_unique<Impl>(width, height, colour)));
 }
 
 void Texture::decodeAhead(const std::string& fullPath) {
@@ -778,6 +809,10 @@ void Texture::decodeAhead(const std::string& fullPath) {
 
 void Texture::dropDecodesAhead() {
     decodesAhead().clear();  // each future waits for its thread
+}
+
+void Texture::dropDecodeAhead(const std::string& fullPath) {
+    decodesAhead().erase(fullPath);
 }
 
 Size Texture::measureText(const TextDefinition& def) {

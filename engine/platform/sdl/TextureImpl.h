@@ -33,6 +33,9 @@ struct Texture::Impl {
     // part is see-through; the whole picture is then wholeW x wholeH.
     Impl(Source source, SurfacePtr pixels, const SDL_Rect* knownVisible = nullptr,
          const SDL_Rect* held = nullptr, int wholeW = 0, int wholeH = 0);
+    // A solid colour holds no pixels until a renderer needs a picture of it:
+    // a software renderer lays the colour straight onto its output.
+    Impl(int width, int height, Color4B colour);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -40,7 +43,8 @@ struct Texture::Impl {
     // The uploaded copy for this renderer, made on first call (from the kept
     // pixels or from the source); null when that fails (logged once).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
-    // Hands the pixels to the upload target, if there is one.
+    // Hands the pixels to the upload target, if there is one (a solid colour
+    // waits for its first draw).
     void uploadNow();
     // The pixels made again from the source (the held part); null (logged)
     // when that fails.
@@ -82,6 +86,10 @@ struct Texture::Impl {
     // The renderer that new textures upload to at once (null: none).
     static void setUploadTarget(SDL_Renderer* renderer);
     static SDL_Renderer* uploadTarget();
+    // The renderer that began the last frame, which Texture::prepare uploads
+    // to (null: none).
+    static void setDrawingRenderer(SDL_Renderer* renderer);
+    static SDL_Renderer* drawingRenderer();
     // A renderer about to be destroyed calls this: SDL frees its textures
     // itself, so every texture forgets its copy for that renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
