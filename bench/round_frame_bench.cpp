@@ -859,6 +859,9 @@ int worstFrames(int n, int pauseAt) {
     userInfo.health = 3;
     shitVector.startKind = 2;
     Director::getInstance().replaceScene(GameFighting::scene());
+    // As in the window loop, a frame does not wait for the saves it hands to
+    // the writer thread.
+    f.headless.setWaitForSaves(false);
     std::vector<double> us;
     double pauseFrames[2] = {0, 0};
     for (int i = 0; i < n && (us.empty() || !f.round->levelPassed); ++i) {

@@ -30,6 +30,7 @@ Player::~Player() {
 }
 
 void Player::load() {
+    engine::finishBackgroundWrites();   // a profile still being written, by an earlier Player
     engine::removeLeftoverTemp(path_);  // from a run killed while saving
     bool ok = false;
     std::vector<unsigned char> bytes = engine::FileUtils::getInstance().getFileData(path_, &ok);
@@ -109,15 +110,28 @@ void Player::newPlayer() {
     engine::logDebug("New a new game db @ Player::newPlayer");
 }
 
-bool Player::saveData() {
+bool Player::sealedRecord(std::vector<unsigned char>& record) const {
     if (!info_.has_maxscore()) engine::logDebug("not has MaxSore!");
     if (info_.has_game()) engine::logDebug("has game at save player info");
     std::string message;
     if (!info_.SerializePartialToString(&message)) return false;
-    std::vector<unsigned char> record = SaveRecord::build(SaveRecord::withCheck(message));
+    record = SaveRecord::build(SaveRecord::withCheck(message));
     encrypt(record.data(), record.size(), reinterpret_cast<const unsigned char*>(key_.data()),
             key_.size());
+    return true;
+}
 
+void Player::saveDataInBackground() {
+    std::vector<unsigned char> record;
+    if (sealedRecord(record))
+        engine::replaceFileInBackground(path_, std::move(record), "the profile");
+}
+
+bool Player::saveData() {
+    std::vector<unsigned char> record;
+    if (!sealedRecord(record)) return false;
+    // A write still on the writer thread lands first, never after this one.
+    engine::finishBackgroundWrites();
     std::string error;
     if (!engine::replaceFile(path_, record.data(), record.size(), &error)) {
         engine::reportSaveFailure("the profile", path_, error);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Player : public Singleton<Player> {
   public:
@@ -26,7 +27,12 @@ class Player : public Singleton<Player> {
     // A fresh profile: the configured starting gold, best score 0, sound on,
     // the default ranking table and the stock of data/begeingprop.xml.
     void newPlayer();
+    // Writes the profile to disk and waits for it: true once it is there.
     bool saveData();
+    // The same write handed to the writer thread, for a frame that must not
+    // wait on the disk (the pause). A failure is logged as saveData logs it;
+    // a later saveData, or the next load, waits for it first.
+    void saveDataInBackground();
 
     void addProps(unsigned id, unsigned count);
     // Spends `count` when that many are held, and records one use of the tool.
@@ -57,6 +63,8 @@ class Player : public Singleton<Player> {
   private:
     void load();
     void keepAside(const char* reason);
+    // The profile serialized, checked and enciphered as the file holds it.
+    bool sealedRecord(std::vector<unsigned char>& record) const;
 
     PlayerInfo info_;
     std::string key_;

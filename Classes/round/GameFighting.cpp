@@ -875,10 +875,11 @@ void GameFighting::pauseSaveData() {
     // The paused round takes no touch until a window resumes it.
     if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
     setTouchEnabled(false);
-    // Into the profile, and on to the save file at once.
+    // Into the profile, and on to the save file at once: on the writer
+    // thread, so the frame that pauses does not wait for the disk.
     if (Player* player = Player::getSingletonPtr()) {
         player->newGame(record);
-        player->saveData();
+        player->saveDataInBackground();
     }
 }
 

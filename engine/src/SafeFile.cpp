@@ -7,10 +7,15 @@
 #include "engine/Log.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -67,7 +72,96 @@ bool moveUnlessTaken(const std::string& from, const std::string& to) {
     return true;
 }
 
+// One thread that writes files handed to it, in order.
+class BackgroundWriter {
+  public:
+    static BackgroundWriter& instance() {
+        static BackgroundWriter writer;
+        return writer;
+    }
+
+    // False when no thread can be had: the caller writes in the foreground.
+    bool add(const std::string& path, std::vector<unsigned char>& data, const std::string& what) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        // A waiting write of the same file would be replaced at once anyway.
+        for (Job& job : queue_)
+            if (job.path == path) {
+                job.data = std::move(data);
+                job.what = what;
+                return true;
+            }
+        queue_.push_back(Job{path, std::move(data), what});
+        wake_.notify_all();
+        return true;
+    }
+
+    void finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
+    ~BackgroundWriter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();  // what is queued is written first
+    }
+
+  private:
+    struct Job {
+        std::string path;
+        std::vector<unsigned char> data;
+        std::string what;
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, with nothing left
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::string error;
+            if (!replaceFile(job.path, job.data.data(), job.data.size(), &error))
+                reportSaveFailure(job.what, job.path, error);
+            lock.lock();
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
+
+void replaceFileInBackground(const std::string& path, std::vector<unsigned char> data,
+                             const std::string& what) {
+    if (BackgroundWriter::instance().add(path, data, what)) return;
+    std::string error;
+    if (!replaceFile(path, data.data(), data.size(), &error)) reportSaveFailure(what, path, error);
+}
+
+void finishBackgroundWrites() {
+    BackgroundWriter::instance().finish();
+}
 
 void removeLeftoverTemp(const std::string& path) {
     // unlink removes a symlink itself, not what it points to.
@@ -102,8 +196,10 @@ bool replaceFile(const std::string& path, const void* data, std::size_t size, st
     const std::string folder = directoryOf(path);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
+        static std::mutex guard;  // saves run on the writer thread too
         static std::set<std::string> reported;
         const std::string why = std::strerror(errno);
+        std::lock_guard<std::mutex> lock(guard);
         if (reported.insert(folder + '\n' + why).second)
             logWarning("cannot sync folder %s after replacing %s: %s", folder.c_str(), path.c_str(),
                        why.c_str());
@@ -136,7 +232,9 @@ std::string keepFileAside(const std::string& path, std::string* error) {
 void reportSaveFailure(const std::string& what, const std::string& path, const std::string& error) {
     struct stat st;
     const bool old = ::lstat(path.c_str(), &st) == 0;
+    static std::mutex guard;  // saves run on the writer thread too
     static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(guard);
     if (!reported.insert(what + '\n' + error + (old ? "\n1" : "\n0")).second) return;
     logError("cannot save %s: %s; %s", what.c_str(), error.c_str(),
              old ? "the old copy is kept" : "there is no earlier copy, so nothing is saved");

@@ -107,6 +107,10 @@ class Headless {
     void render();
     // Draws after every frame too (slower; catches faults in drawing code).
     void setDrawEveryFrame(bool on);
+    // Each step (frames and every input) returns with the saves it handed to
+    // the writer thread on disk (on unless turned off; a benchmark of frames
+    // turns it off, as the window loop never waits for them).
+    void setWaitForSaves(bool on);
     // Draws, then writes the surface as PNG.
     bool screenshot(const std::string& path);
     // The drawn pixel at (x, y), surface pixels from the top left.
@@ -125,6 +129,7 @@ class Headless {
     bool showsText(const std::string& text) const;
 
   private:
+    void settle();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,19 @@ namespace engine {
 // protect, where a crash can cost nothing that was ever on disk.
 bool replaceFile(const std::string& path, const void* data, std::size_t size,
                  std::string* error = nullptr, bool sync = true);
+
+// The same replacement on the writer thread, so that the frame that saves
+// does not wait on the disk: the bytes are taken over and the call returns at
+// once. Writes run one at a time in the order given; one still waiting when
+// a newer one for the same path comes is dropped for it. A failure is
+// reported as reportSaveFailure(what, path, error) does, from that thread.
+void replaceFileInBackground(const std::string& path, std::vector<unsigned char> data,
+                             const std::string& what);
+
+// Waits until every write handed to replaceFileInBackground is on disk (or
+// failed). Whoever reads or writes such a file in the foreground calls it
+// first, so an older write can never land after a newer one.
+void finishBackgroundWrites();
 
 // Removes "<path>.tmp" left by a run that was killed while saving; a symlink
 // there is removed, never followed.

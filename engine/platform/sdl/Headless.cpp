@@ -14,6 +14,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/SafeFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -56,6 +57,7 @@ struct Headless::Impl {
     Application* app = nullptr;
     bool videoStarted = false;
     SDL_Surface* surface = nullptr;
+    bool waitForSaves = true;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     bool dirty = true;
@@ -145,6 +147,17 @@ void Headless::frames(int n) {
         impl_->dirty = true;
         if (impl_->drawEveryFrame) render();
     }
+    settle();
+}
+
+void Headless::settle() {
+    // Saves handed to the writer thread are on disk when a step returns, so
+    // a script or test that reads the files next sees them.
+    if (impl_->waitForSaves) finishBackgroundWrites();
+}
+
+void Headless::setWaitForSaves(bool on) {
+    impl_->waitForSaves = on;
 }
 
 void Headless::setDrawEveryFrame(bool on) {
@@ -154,16 +167,19 @@ void Headless::setDrawEveryFrame(bool on) {
 void Headless::down(const Point& p) {
     Director::getInstance().handleTouch(TouchPhase::Began, p);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::move(const Point& p) {
     Director::getInstance().handleTouch(TouchPhase::Moved, p);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::up(const Point& p) {
     Director::getInstance().handleTouch(TouchPhase::Ended, p);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::tap(const Point& p) {
@@ -189,16 +205,19 @@ void Headless::swipe(const Point& from, const Point& to) {
 void Headless::back() {
     Director::getInstance().handleKey(KeyCode::Back);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::menuKey() {
     Director::getInstance().handleKey(KeyCode::Menu);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::key(KeyCode key) {
     Director::getInstance().handleKey(key);
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::pad(PadButton button) {
@@ -213,11 +232,13 @@ void Headless::stick(float x, float y) {
 void Headless::background() {
     if (impl_->app) impl_->app->applicationDidEnterBackground();
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::foreground() {
     if (impl_->app) impl_->app->applicationWillEnterForeground();
     impl_->dirty = true;
+    settle();
 }
 
 void Headless::advanceClock(double seconds) {

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/SafeFile.h"
 #include "engine/UserDefault.h"
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -139,3 +141,70 @@ TEST_F(SafeReplaceTest, FailedSaveIsLoggedOnceAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+std::unique_ptr<Player> openProfile() {
+    return std::make_unique<Player>(
+        reinterpret_cast<const unsigned char*>(gametest::profileKey().data()),
+        static_cast<unsigned>(gametest::profileKey().size()));
+}
+
+// Saves handed to the writer thread land in the order given, and never after
+// a later save: a profile opened next, or a save made in the foreground, waits
+// for them.
+TEST_F(SafeReplaceTest, BackgroundSavesLandInOrderAndBeforeAnyLaterSave) {
+    constexpr unsigned kCard = 4242;
+    {
+        std::unique_ptr<Player> writer = openProfile();
+        for (int i = 0; i < 30; ++i) {
+            writer->addProps(kCard, 1);
+            writer->saveDataInBackground();
+        }
+        std::unique_ptr<Player> reader = openProfile();  // no wait of its own
+        EXPECT_EQ(reader->getPropsNum(kCard), 30u);
+        // One more in the background, then one in the foreground: the
+        // foreground one is what stays.
+        writer->addProps(kCard, 1);
+        writer->saveDataInBackground();
+        writer->addProps(kCard, 1);
+        EXPECT_TRUE(writer->saveData());
+        std::unique_ptr<Player> after = openProfile();
+        EXPECT_EQ(after->getPropsNum(kCard), 32u);
+        // Each profile saves as it goes, the writer (with the most) last.
+    }
+    engine::finishBackgroundWrites();
+    std::unique_ptr<Player> last = openProfile();
+    EXPECT_EQ(last->getPropsNum(kCard), 32u);
+    EXPECT_FALSE(fs::exists(saveDir() + "game.db.tmp"));
+}
+
+// A background save that cannot be written says so once, as a foreground one
+// does, and the old file stays as it was.
+TEST_F(SafeReplaceTest, FailedBackgroundSaveIsLoggedOnceAndKeepsTheOldFile) {
+    const std::string path = saveDir() + "game.db";
+    std::unique_ptr<Player> player = openProfile();
+    ASSERT_TRUE(player->saveData());
+    const std::vector<unsigned char> before = gametest::readBytes(path);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    clearLines();
+    player->addProps(7, 1);
+    player->saveDataInBackground();
+    engine::finishBackgroundWrites();
+    player->saveDataInBackground();
+    engine::finishBackgroundWrites();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    int failures = 0;
+    for (const std::string& line : lines()) {
+        if (line.find("cannot save the profile") == std::string::npos) continue;
+        ++failures;
+        EXPECT_NE(line.find("the old copy is kept"), std::string::npos) << line;
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(gametest::readBytes(path), before);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
