@@ -1,5 +1,6 @@
 #include "SolidBlend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -63,7 +64,7 @@ bool sdlBlendsAlike(Color4B colour) {
     if (under != nullptr && over != nullptr) {
         auto row = [](SDL_Surface* s, int y) {
             return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                    y * s->pitch);
+                                                    std::ptrdiff_t(y) * s->pitch);
         };
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < kWide; ++x) {
@@ -116,7 +117,7 @@ bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour) {
     const std::uint32_t share = colourShare(colour);
     for (int y = part.y; y < part.y + part.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                     y * target.pitch) +
+                                                     std::ptrdiff_t(y) * target.pitch) +
                     part.x;
         blendRun(row, part.w, share, 255u - colour.a);
     }
