@@ -853,6 +853,19 @@ int logicFrames(int n) {
 // round, through its first words and first effects), each frame step followed
 // by a draw, and prints the slowest frame and the median (the frames of the
 // fade into the round left out).
+// The slowest and the median of some frames, each with its frame number.
+struct FrameTimes {
+    std::vector<std::pair<double, int>> us;  // time, frame
+
+    void add(double t, int frame) { us.emplace_back(t, frame); }
+    void print(const char* what) {
+        if (us.empty()) return;
+        std::sort(us.begin(), us.end());
+        std::printf("%s: %zu frames, median %.0f us, slowest %.0f us (frame %d)\n", what, us.size(),
+                    us[us.size() / 2].first, us.back().first, us.back().second);
+    }
+};
+
 int worstFrames(int n, int pauseAt) {
     Fixture& f = fixture();
     if (!f.ok) return 1;
@@ -862,37 +875,62 @@ int worstFrames(int n, int pauseAt) {
     // As in the window loop, a frame does not wait for the saves it hands to
     // the writer thread.
     f.headless.setWaitForSaves(false);
-    std::vector<double> us;
-    double pauseFrames[2] = {0, 0};
-    for (int i = 0; i < n && (us.empty() || !f.round->levelPassed); ++i) {
+    const Size win = Director::getInstance().getWinSize();
+    // The pause window's help button, and the help window's close button.
+    const Point help(win.width / 2 + 70, win.height / 2 + 25);
+    const Point helpClose(win.width - 80, win.height / 2 + 280);
+    // Play until the level is passed, then on through its picture and
+    // celebration (3 s) into the success window.
+    constexpr int kAfterPassed = 300;
+    FrameTimes play, paused, passed;
+    double marked[4] = {0, 0, 0, 0};  // pause, help opened, help closed, play on
+    int passedAt = -1;
+    for (int i = 0; i < n && (passedAt < 0 || i < passedAt + kAfterPassed); ++i) {
         f.round = dynamic_cast<GameFighting*>(
             Director::getInstance().getRunningScene()->getChildren().at(0).get());
-        if (f.round != nullptr && GameFighting::m_Ready) playBetweenFrames(f.headless, f.round);
+        if (f.round == nullptr) break;
+        if (GameFighting::m_Ready && passedAt < 0) playBetweenFrames(f.headless, f.round);
         const bool changing = Director::getInstance().isInSceneFade();
+        const bool pauseShown = GameFighting::m_controlBack;
         const auto start = std::chrono::steady_clock::now();
-        // A pause on the back key and play on by Enter (the focus ring starts
-        // on play on), inside the frame as the window loop handles input, so
-        // the frames that open and close a window count with all they do.
-        if (pauseAt > 0 && i == pauseAt) f.headless.back();
-        if (pauseAt > 0 && i == pauseAt + 60) f.headless.key(KeyCode::Enter);
+        // A pause on the back key, the help opened and closed by its buttons,
+        // and play on by Enter (the focus ring starts on play on), each inside
+        // the frame as the window loop handles input, so the frames that open
+        // and close a window count with all they do.
+        const int mark = pauseAt > 0 ? (i - pauseAt) / 20 : -1;
+        const bool marking = pauseAt > 0 && i >= pauseAt && (i - pauseAt) % 20 == 0 && mark < 4;
+        if (marking && mark == 0) f.headless.back();
+        if (marking && mark == 1) f.headless.tap(help);
+        if (marking && mark == 2) f.headless.tap(helpClose);
+        if (marking && mark == 3) f.headless.key(KeyCode::Enter);
         f.headless.frames(1);
         f.headless.render();
+        const double t =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
         // The frames of the scene change belong to the screens, not to play.
         if (changing || Director::getInstance().isInSceneFade()) continue;
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-        if (pauseAt > 0 && (i == pauseAt || i == pauseAt + 60))
-            pauseFrames[i == pauseAt ? 0 : 1] = us.back();
+        if (marking) marked[mark] = t;
+        if (passedAt < 0 && f.round->levelPassed) passedAt = i;  // this frame passed it
+        if (passedAt >= 0)
+            passed.add(t, i);
+        else if (pauseShown || GameFighting::m_controlBack)
+            paused.add(t, i);
+        else
+            play.add(t, i);
     }
-    const double worst = *std::max_element(us.begin(), us.end());
-    const auto slowest = std::max_element(us.begin(), us.end()) - us.begin();
-    std::sort(us.begin(), us.end());
-    std::printf("%zu frames (step and draw): median %.0f us, slowest %.0f us (frame %ld)\n",
-                us.size(), us[us.size() / 2], worst, long(slowest));
-    if (pauseAt > 0)
-        std::printf("paused at frame %d, played on at frame %d: those frames %.0f us, %.0f us\n",
-                    pauseAt, pauseAt + 60, pauseFrames[0], pauseFrames[1]);
+    if (pauseAt > 0 && GameFighting::m_controlBack)
+        std::fprintf(stderr, "round_bench: the pause window did not close\n");
+    play.print("play (step and draw)");
+    if (pauseAt > 0) {
+        paused.print("paused (the pause window, its help over it)");
+        std::printf(
+            "paused at frame %d, help at %d, closed at %d, played on at %d: those "
+            "frames %.0f, %.0f, %.0f, %.0f us\n",
+            pauseAt, pauseAt + 20, pauseAt + 40, pauseAt + 60, marked[0], marked[1], marked[2],
+            marked[3]);
+    }
+    passed.print("after the level was passed (its picture, then the success window)");
     return 0;
 }
 
