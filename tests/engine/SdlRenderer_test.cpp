@@ -2,6 +2,7 @@
 
 #include "EngineTestUtil.h"
 #include "HeadlessTestApp.h"
+#include "SoftBlit.h"
 #include "TextureImpl.h"
 
 #include "engine/FileUtils.h"
@@ -630,5 +631,175 @@ TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
                                   << " against " << str(frames[1][i]);
             EXPECT_EQ(differ, 0);
         }
+    }
+}
+
+// Pictures that blend are drawn 1:1 onto the offscreen output by the engine
+// itself; the pixels must be SDL's blit's, for every alpha over every kind of
+// pixel beneath, wherever the picture lands, clipped or whole.
+TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
+    ASSERT_TRUE(engine::pictureBlendMatchesSdl()) << "this SDL blends otherwise: SDL draws all";
+    const std::string busy = writeBmpWith("busy.bmp", 640, 1136, [](int x, int y) {
+        return Color3B{std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y)};
+    });
+    // Every alpha along a row, the colours changing down the picture.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                      y * surface->pitch)[x] =
+                SDL_MapRGBA(surface->format, Uint8(y * 4), Uint8(255 - x), Uint8(x * y), Uint8(x));
+    const std::string picture = (tempDir() / "alphas.png").string();
+    ASSERT_EQ(IMG_SavePNG(surface, picture.c_str()), 0);
+    SDL_FreeSurface(surface);
+    const engine::Point places[] = {{320, 568}, {100.5f, 200.25f}, {20, 1120}, {630, 10}};
+    for (const engine::Point& at : places) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            auto under = engine::Sprite::create(busy);
+            under->setPosition(320, 568);
+            scene->addChild(under);
+            auto over = engine::Sprite::create(picture);
+            over->setPosition(at);
+            scene->addChild(over);
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h;
+        ASSERT_TRUE(h.start(&app_));
+        h.render();
+
+        // The same with plain SDL.
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
+        auto texture = [&](const std::string& file) {
+            SDL_Surface* loaded = IMG_Load(file.c_str());
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+            SDL_Texture* t = SDL_CreateTextureFromSurface(plain, argb);
+            SDL_FreeSurface(argb);
+            return t;
+        };
+        SDL_Texture* back = texture(busy);
+        SDL_Texture* front = texture(picture);
+        ASSERT_TRUE(back != nullptr && front != nullptr);
+        SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(plain, back, nullptr, nullptr);
+        SDL_SetTextureBlendMode(front, SDL_BLENDMODE_BLEND);
+        const SDL_FRect to{at.x - 128, 1136 - at.y - 32, 256, 64};
+        SDL_RenderCopyF(plain, front, nullptr, &to);
+        SDL_RenderPresent(plain);
+        int differ = 0;
+        for (int y = 0; y < 1136; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Uint32 value = 0;
+                SDL_memcpy(&value, static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4,
+                           4);
+                Color4B want;
+                SDL_GetRGBA(value, out->format, &want.r, &want.g, &want.b, &want.a);
+                const Color4B got = h.pixel(x, y);
+                if ((got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a) &&
+                    differ++ < 3)
+                    ADD_FAILURE() << x << "," << y << ": " << str(got) << " against " << str(want);
+            }
+        EXPECT_EQ(differ, 0);
+        SDL_DestroyTexture(back);
+        SDL_DestroyTexture(front);
+        SDL_DestroyRenderer(plain);
+        SDL_FreeSurface(out);
+    }
+}
+
+// A turned picture is drawn by the engine itself on the offscreen output; it
+// must look as SDL's triangles draw it: the same pixels but for its edges.
+TEST_F(SdlRendererTest, TurnedPicturesLookAsSdlDrawsThem) {
+    const std::string picture = writeBmpWith("rays.bmp", 100, 60, [](int x, int y) {
+        return Color3B{std::uint8_t(x * 2), std::uint8_t(y * 4),
+                       std::uint8_t((x / 10 + y / 10) % 2 * 200)};
+    });
+    const struct {
+        float rotation, scale;
+        std::uint8_t opacity;
+    } cases[] = {{30, 1, 255}, {-75, 1.5f, 255}, {180, 0.7f, 160}, {5, 2, 90},
+                 {5, 2, 255},  {5, 1, 90},       {0.5f, 2, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("rotation " + std::to_string(c.rotation));
+        engine::Sprite* shown = nullptr;
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            scene->addChild(block(640, 1136, Color4B{40, 80, 120, 255}));
+            scene->getChildren()[0]->setPosition(320, 568);
+            auto over = engine::Sprite::create(picture);
+            over->setPosition(300, 500);
+            over->setRotation(c.rotation);
+            over->setScale(c.scale);
+            over->setOpacity(c.opacity);
+            scene->addChild(over);
+            shown = over.get();
+            director().runWithScene(scene);
+            return true;
+        };
+        engine::Headless h;
+        ASSERT_TRUE(h.start(&app_));
+        h.render();
+        ASSERT_NE(shown, nullptr);
+        // Plain SDL: the same corners through SDL_RenderGeometry.
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
+        SDL_Surface* loaded = SDL_LoadBMP(picture.c_str());
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(plain, argb);
+        SDL_FreeSurface(argb);
+        SDL_SetRenderDrawColor(plain, 40, 80, 120, 255);
+        SDL_RenderClear(plain);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const engine::AffineTransform m = shown->getNodeToWorldTransform();
+        const engine::Point corners[4] = {{0, 60}, {100, 60}, {100, 0}, {0, 0}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const engine::Point p = m.apply(corners[i]);
+            v[i].position = SDL_FPoint{p.x, 1136 - p.y};
+            v[i].color = SDL_Color{255, 255, 255, c.opacity};
+            v[i].tex_coord = SDL_FPoint{uv[i][0], uv[i][1]};
+        }
+        const int tri[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(plain, texture, v, 4, tri, 6);
+        SDL_RenderPresent(plain);
+        auto sdlPixel = [&](int x, int y) {
+            Uint32 value = 0;
+            x = std::clamp(x, 0, 639);
+            y = std::clamp(y, 0, 1135);
+            SDL_memcpy(&value, static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4, 4);
+            Color4B c;
+            SDL_GetRGBA(value, out->format, &c.r, &c.g, &c.b, &c.a);
+            return c;
+        };
+        // A pixel looks right when SDL drew its colour there or one pixel
+        // beside it (the two sample and cover edges a little differently).
+        int drawn = 0, far = 0;
+        for (int y = 0; y < 1136; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const Color4B want = sdlPixel(x, y), got = h.pixel(x, y);
+                if (want.r == 40 && want.g == 80 && want.b == 120 && got.r == 40 && got.g == 80 &&
+                    got.b == 120)
+                    continue;  // the background on both
+                ++drawn;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = same(got, sdlPixel(x + dx, y + dy), 12);
+                if (!near) ++far;
+            }
+        EXPECT_GT(drawn, 1000);
+        EXPECT_LT(far, drawn / 100) << far << " of " << drawn;
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(plain);
+        SDL_FreeSurface(out);
     }
 }

@@ -1,5 +1,6 @@
 #include "SdlRenderer.h"
 
+#include "SoftBlit.h"
 #include "SolidBlend.h"
 #include "TextureImpl.h"
 
@@ -181,6 +182,12 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             return;
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
+        // A 1:1 blend (SDL copies an opaque picture fast itself) is done
+        // here, with SDL's arithmetic, several times faster.
+        if (!replaces && output_ != nullptr && software_ && opacity == 255 && tint.r == 255 &&
+            tint.g == 255 && tint.b == 255 && w == from.w && h == from.h &&
+            blendAt(sdlTexture, from, to))
+            return;
         SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
@@ -232,13 +239,61 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     // Texture coordinates span the whole picture, so the whole one is drawn.
     if (!impl.holdsWhole()) sdlTexture = impl.wholeTextureFor(renderer_);
     if (!sdlTexture) return;
+    clearUnless(false);
+    // On the software output a turned picture is drawn here: SDL's triangles
+    // cost 25 ns a pixel.
+    if (output_ != nullptr && software_) {
+        SDL_FPoint corner[4], texel[4];
+        for (int i = 0; i < 4; ++i) {
+            corner[i] = SDL_FPoint{vertices[i].position.x + float(canvas_.x),
+                                   vertices[i].position.y + float(canvas_.y)};
+            texel[i] = SDL_FPoint{vertices[i].tex_coord.x * texW, vertices[i].tex_coord.y * texH};
+        }
+        if (turnAt(sdlTexture, corner, texel, tint, opacity)) return;
+    }
     static const int first[3] = {0, 1, 2};
     static const int second[3] = {0, 2, 3};
-    clearUnless(false);
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, first, 3);
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, second, 3);
+}
+
+bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
+    // Only onto the output itself, not into a copy being made.
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    int access = 0;
+    if (SDL_QueryTexture(texture, nullptr, &access, &view.w, &view.h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    void* pixels = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &view.pitch) != 0) return false;
+    view.pixels = static_cast<const std::uint8_t*>(pixels);
+    // What SDL still holds to draw goes first.
+    SDL_RenderFlush(renderer_);
+    return true;
+}
+
+bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to) {
+    PictureView view;
+    if (!lockedPixels(texture, view)) return false;
+    // The corner as SDL's software renderer takes it (the viewport added, then
+    // cut to whole pixels), clipped to the canvas as its blit is.
+    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    const bool drawn = blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
+                                    int(float(canvas_.y) + to.y), view, from);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
+bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],
+                         const SDL_FPoint texel[4], Color3B tint, std::uint8_t opacity) {
+    PictureView view;
+    if (!lockedPixels(texture, view)) return false;
+    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    const bool drawn = drawTurned(*output_, canvas, view, corner, texel, tint, opacity);
+    SDL_UnlockTexture(texture);
+    return drawn;
 }
 
 bool SdlRenderer::layColourAt(const SDL_FRect& to, int w, int h, Color4B colour) {

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+struct PictureView;
+
 class SdlRenderer : public Renderer {
   public:
     SdlRenderer(SDL_Renderer* renderer, Size design);
@@ -77,6 +79,17 @@ class SdlRenderer : public Renderer {
     // scaled 13 x 20), so only what can be seen is handed to it.
     bool cropToOutput(SDL_Rect& from, SDL_FRect& to) const;
 
+    // A software texture's pixels, locked (SDL_UnlockTexture after use),
+    // with what SDL still holds to draw drawn first; false when it cannot
+    // be read so or the output is not the target.
+    bool lockedPixels(SDL_Texture* texture, PictureView& view);
+    // Blends the texture's `from` 1:1 where SDL would blit it to `to`; false
+    // when it cannot (the caller lets SDL blit).
+    bool blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
+    // Draws the texture as the quad of `corner` (output pixels) showing
+    // `texel`; false when it cannot (the caller lets SDL draw it).
+    bool turnAt(SDL_Texture* texture, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
+                Color3B tint, std::uint8_t opacity);
     // Lays a solid colour where SDL would blit `to` at w x h; false when it
     // cannot (the caller blits a picture of the colour).
     bool layColourAt(const SDL_FRect& to, int w, int h, Color4B colour);

@@ -612,6 +612,26 @@ SurfacePtr Texture::Impl::remake() const {
     return pixels;
 }
 
+namespace {
+
+// The uploaded copy of ARGB8888 pixels. On a software renderer it can be
+// locked, which hands out its pixels in place: the renderer then blends from
+// them itself where SDL's own loops are slow.
+SDL_Texture* upload(SDL_Renderer* renderer, SDL_Surface* pixels) {
+    SDL_RendererInfo info;
+    if (pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+        if (t != nullptr && SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) == 0)
+            return t;
+        if (t != nullptr) SDL_DestroyTexture(t);
+    }
+    return SDL_CreateTextureFromSurface(renderer, pixels);
+}
+
+}  // namespace
+
 SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
     auto it = uploaded.find(renderer);
     if (it != uploaded.end()) return it->second;
@@ -621,7 +641,7 @@ SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
         remade = remake();  // logs when it fails
         pixels = remade.get();
     }
-    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
+    SDL_Texture* t = pixels ? upload(renderer, pixels) : nullptr;
     if (t) {
         SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // Scaled pictures are filtered the same in the window and offscreen,
@@ -647,7 +667,7 @@ SDL_Texture* Texture::Impl::wholeTextureFor(SDL_Renderer* renderer) {
     Size ignored;
     SurfacePtr pixels = renderText(text, ignored, nullptr, nullptr, nullptr, true);
     SDL_Texture* t = pixels && pixels->w == width && pixels->h == height
-                         ? SDL_CreateTextureFromSurface(renderer, pixels.get())
+                         ? upload(renderer, pixels.get())
                          : nullptr;
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

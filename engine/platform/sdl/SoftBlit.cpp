@@ -1,0 +1,230 @@
+#include "SoftBlit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// One pixel s over d, as SDL's blitter blends it.
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    const std::uint32_t keep = 255 - a;
+    std::uint32_t out = (((255 * a) >> 8) + (((d >> 24) * keep) >> 8)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 0xffu, dc = (d >> shift) & 0xffu;
+        out |= (((sc * a) >> 8) + ((dc * keep) >> 8)) << shift;
+    }
+    return out;
+}
+
+// A run of n pixels of `src` over `dst`.
+void blendRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // The alpha lanes of a pixel unpacked to 16 bits: the 4th of each 4.
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;  // nothing to draw
+        __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i s16 = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+            const __m128i d16 = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+            // Each pixel's alpha in all four of its lanes.
+            const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+            // The source's alpha lane counts as 255.
+            const __m128i sOwn = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), alphaLanes);
+            const __m128i mine = _mm_srli_epi16(_mm_mullo_epi16(sOwn, a16), 8);
+            const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)), 8);
+            halves[half] = _mm_add_epi16(mine, kept);
+        }
+        const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
+        // Opaque pixels are copied and clear ones leave what is there.
+        const __m128i out =
+            _mm_or_si128(_mm_and_si128(opaque, s),
+                         _mm_or_si128(_mm_and_si128(clear, d),
+                                      _mm_andnot_si128(_mm_or_si128(opaque, clear), blended)));
+        _mm_storeu_si128(at, out);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+}
+
+std::uint32_t* rowOf(SDL_Surface& s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
+                                            std::ptrdiff_t(y) * s.pitch);
+}
+
+bool checkAgainstSdl() {
+    // Every alpha over a spread of channel values: row y holds alpha y for
+    // y 1..254 (and 0 and 255), the colour channels differing along the row
+    // and from each other; the runs are 1, 3 and 257 pixels long.
+    constexpr int kWide = 261, kHigh = 256;
+    SDL_Surface* over =
+        SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* under =
+        SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool alike = over != nullptr && under != nullptr;
+    if (alike) {
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const std::uint32_t v = std::uint32_t(x * 251 + y * 17);
+                rowOf(*over, y)[x] = (std::uint32_t(y) << 24) | ((v & 0xff) << 16) |
+                                     (((v * 7) & 0xff) << 8) | ((v * 13 + 5) & 0xff);
+                rowOf(*under, y)[x] =
+                    ((std::uint32_t(x * 3 + y) & 0xff) << 24) | ((std::uint32_t(x) & 0xff) << 16) |
+                    ((std::uint32_t(x * 5 + 1) & 0xff) << 8) | (std::uint32_t(255 - x) & 0xff);
+            }
+        std::vector<std::uint32_t> ours(std::size_t(kWide) * kHigh);
+        for (int y = 0; y < kHigh; ++y) {
+            std::uint32_t* out = ours.data() + std::size_t(y) * kWide;
+            std::memcpy(out, rowOf(*under, y), sizeof(std::uint32_t) * kWide);
+            blendRun(out, rowOf(*over, y), 1);
+            blendRun(out + 1, rowOf(*over, y) + 1, 3);
+            blendRun(out + 4, rowOf(*over, y) + 4, kWide - 4);
+        }
+        SDL_SetSurfaceBlendMode(over, SDL_BLENDMODE_BLEND);
+        const SDL_Rect runs[3] = {{0, 0, 1, kHigh}, {1, 0, 3, kHigh}, {4, 0, kWide - 4, kHigh}};
+        for (const SDL_Rect& r : runs) {
+            SDL_Rect to = r;
+            alike = alike && SDL_BlitSurface(over, &r, under, &to) == 0;
+        }
+        for (int y = 0; y < kHigh && alike; ++y)
+            alike = std::memcmp(rowOf(*under, y), ours.data() + std::size_t(y) * kWide,
+                                sizeof(std::uint32_t) * kWide) == 0;
+    }
+    SDL_FreeSurface(over);
+    SDL_FreeSurface(under);
+    return alike;
+}
+
+bool clipTo(SDL_Surface& target, const SDL_Rect& clip, SDL_Rect& area) {
+    const SDL_Rect whole{0, 0, target.w, target.h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&clip, &whole, &inside)) return false;
+    return SDL_IntersectRect(&area, &inside, &area) == SDL_TRUE;
+}
+
+}  // namespace
+
+bool pictureBlendMatchesSdl() {
+    static const bool matches = checkAgainstSdl();
+    return matches;
+}
+
+bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                  const PictureView& picture, const SDL_Rect& part) {
+    if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        !pictureBlendMatchesSdl())
+        return false;
+    SDL_Rect area{x, y, part.w, part.h};
+    if (!clipTo(target, clip, area)) return true;
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+                              picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
+                          (part.x + area.x - x);
+        blendRun(rowOf(target, row) + area.x, src, area.w);
+    }
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
+}
+
+bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& picture,
+                const SDL_FPoint corner[4], const SDL_FPoint texel[4], Color3B tint,
+                std::uint8_t opacity) {
+    if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        !pictureBlendMatchesSdl() || picture.w <= 0 || picture.h <= 0)
+        return false;
+    // Output = corner0 + e1 * s + e2 * t, texel = texel0 + f1 * s + f2 * t,
+    // for s, t in 0..1; the output's inverse gives (s, t) at a pixel.
+    const double e1x = corner[1].x - corner[0].x, e1y = corner[1].y - corner[0].y;
+    const double e2x = corner[3].x - corner[0].x, e2y = corner[3].y - corner[0].y;
+    const double det = e1x * e2y - e2x * e1y;
+    if (std::fabs(det) < 1e-6) return false;
+    const double f1x = texel[1].x - texel[0].x, f1y = texel[1].y - texel[0].y;
+    const double f2x = texel[3].x - texel[0].x, f2y = texel[3].y - texel[0].y;
+    // s and t at output (px, py): their change along x and y.
+    const double sdx = e2y / det, sdy = -e2x / det, tdx = -e1y / det, tdy = e1x / det;
+    // The texel's change along a row.
+    const double udx = f1x * sdx + f2x * tdx, vdx = f1y * sdx + f2y * tdx;
+    double minX = corner[0].x, maxX = minX, minY = corner[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, double(corner[i].x));
+        maxX = std::max(maxX, double(corner[i].x));
+        minY = std::min(minY, double(corner[i].y));
+        maxY = std::max(maxY, double(corner[i].y));
+    }
+    SDL_Rect area{int(std::floor(minX)), int(std::floor(minY)),
+                  int(std::ceil(maxX)) - int(std::floor(minX)),
+                  int(std::ceil(maxY)) - int(std::floor(minY))};
+    if (!clipTo(target, clip, area)) return true;
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    const bool modulated = tint.r != 255 || tint.g != 255 || tint.b != 255 || opacity != 255;
+    const double w = picture.w, h = picture.h;
+    for (int py = area.y; py < area.y + area.h; ++py) {
+        // (s, t) and the texel at the centre of the row's first pixel.
+        const double cx = area.x + 0.5 - corner[0].x, cy = py + 0.5 - corner[0].y;
+        const double s0 = cx * sdx + cy * sdy, t0 = cx * tdx + cy * tdy;
+        const double u0 = texel[0].x + f1x * s0 + f2x * t0;
+        const double v0 = texel[0].y + f1y * s0 + f2y * t0;
+        // The pixels of the row inside the picture: 0 <= u < w, 0 <= v < h.
+        double from = 0, to = area.w;
+        auto within = [&](double start, double step, double limit) {
+            if (step == 0.0) {
+                if (start < 0.0 || start >= limit) to = from;  // none of the row
+                return;
+            }
+            double a = (0.0 - start) / step, b = (limit - start) / step;
+            if (a > b) std::swap(a, b);
+            from = std::max(from, a);
+            to = std::min(to, b);
+        };
+        within(u0, udx, w);
+        within(v0, vdx, h);
+        const int first = std::max(0, int(std::ceil(from - 1e-9)));
+        const int last = std::min(area.w, int(std::ceil(to - 1e-9)));
+        std::uint32_t* out = rowOf(target, py) + area.x;
+        for (int i = first; i < last; ++i) {
+            const int u = std::clamp(int(u0 + udx * i), 0, picture.w - 1);
+            const int v = std::clamp(int(v0 + vdx * i), 0, picture.h - 1);
+            std::uint32_t s = reinterpret_cast<const std::uint32_t*>(
+                picture.pixels + std::ptrdiff_t(v) * picture.pitch)[u];
+            if (modulated) {
+                const std::uint32_t a = ((s >> 24) * opacity + 127) / 255;
+                const std::uint32_t r = (((s >> 16) & 0xff) * tint.r + 127) / 255;
+                const std::uint32_t g = (((s >> 8) & 0xff) * tint.g + 127) / 255;
+                const std::uint32_t b = ((s & 0xff) * tint.b + 127) / 255;
+                s = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+            out[i] = blendPixel(s, out[i]);
+        }
+    }
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
+}
+
+}  // namespace engine

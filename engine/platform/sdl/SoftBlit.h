@@ -1,0 +1,53 @@
+#pragma once
+// Pictures blended straight onto an ARGB8888 output surface, for the software
+// renderer, where SDL's own loops are slow: a 1:1 blend of a whole screen
+// cost 1.6 ms and a turned picture (SDL_RenderGeometry) 25 ns a pixel.
+//
+// SDL blends a pixel of alpha a (1 to 254) over a channel d as
+// (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel as if s were 255;
+// alpha 255 copies the pixel and alpha 0 leaves d. blendPicture gives exactly
+// those pixels; it checks once against SDL's own blit over every alpha and a
+// spread of channel values, in long and short runs, and refuses to run when
+// this SDL blends otherwise.
+//
+// drawTurned draws a picture under any affine map (turned, scaled, flipped),
+// sampling the nearest pixel at each output pixel's centre and blending it
+// the same way. Its pixels are SDL_RenderGeometry's to within its edge and
+// sampling rules, not exactly.
+
+#include "engine/Geometry.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+
+// The pixels of a picture, ARGB8888, rows `pitch` bytes apart.
+struct PictureView {
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// True when this SDL's blit blends as blendPicture does (checked once).
+bool pictureBlendMatchesSdl();
+
+// Blends `part` of `picture` 1:1 with its top left at (x, y) of `target`,
+// clipped to `clip` (and the surface). False, with nothing drawn, when the
+// surface is of another format or pictureBlendMatchesSdl() is false.
+bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                  const PictureView& picture, const SDL_Rect& part);
+
+// Draws `picture` as the parallelogram whose corners `corner[0]`,
+// `corner[1]` and `corner[3]` (output pixels) show the picture pixels
+// `texel[0]`, `texel[1]` and `texel[3]` (the fourth corner follows), clipped
+// to `clip`; each picture pixel's channels are modulated by `tint` and its
+// alpha by `opacity`, as SDL modulates a vertex colour. False, with nothing
+// drawn, when it cannot (another format, a map that folds the picture flat).
+bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& picture,
+                const SDL_FPoint corner[4], const SDL_FPoint texel[4], Color3B tint,
+                std::uint8_t opacity);
+
+}  // namespace engine
