@@ -22,6 +22,7 @@
 #include "shop/MallScene.h"
 #include "tables/LoadWordModleXML.h"
 #include "tables/PropsInfo.h"
+#include "windows/Celebration.h"
 #include "windows/FinalWin.h"
 #include "windows/HelpWin.h"
 #include "windows/PauseInterface.h"
@@ -139,9 +140,11 @@ bool GameFighting::init() {
 
 void GameFighting::onEnter() {
     engine::Layer::onEnter();
-    // The pause window's pictures decode on worker threads from here, as the
+    // The pictures it may show at any moment (the pause window's, the level
+    // passed's celebration) decode on worker threads from here, as the
     // screen before goes.
     PauseInterface::preloadPictures();
+    Celebration::preloadPictures();
     framesEntered_ = 0;
     schedule("pooLanding", [this](float dt) { pooLanding(dt); });
     schedule(
@@ -152,7 +155,8 @@ void GameFighting::onExit() {
     for (const engine::RefPtr<QDungDung>& item : fallingItems)
         if (pooSrpite == item.get()) pooSrpite = nullptr;
     if (pausePicturesKept_) PauseInterface::letGoPictures();
-    pausePicturesKept_ = false;
+    if (celebrationKept_) Celebration::letGoPictures();
+    pausePicturesKept_ = celebrationKept_ = false;
     engine::Layer::onExit();
 }
 
@@ -328,14 +332,16 @@ void GameFighting::answerWindows() {
 }
 
 void GameFighting::keepPausePicturesReady() {
-    // The round keeps its pause window's pictures decoded and uploaded while
-    // it lives, so that a pause costs its frame neither: taken a few frames
+    // The round keeps its pause window's pictures (and the level passed's
+    // celebration's) decoded and uploaded while it lives, so that a pause
+    // costs its frame neither: taken a few frames
     // after it entered (its screen fading in, the screen before gone, the
     // decodes done), so the two screens never hold them together.
     constexpr int kKeepFrame = 4;
     if (pausePicturesKept_ || levelPassed || ++framesEntered_ < kKeepFrame) return;
     PauseInterface::keepPicturesReady();
-    pausePicturesKept_ = true;
+    Celebration::keepPicturesReady();
+    pausePicturesKept_ = celebrationKept_ = true;
 }
 
 void GameFighting::retireHiddenItems() {
@@ -835,7 +841,8 @@ void GameFighting::modleChange() {
         return;
     }
     // Otherwise the level-passed picture fades, and the next frame opens the
-    // success window.
+    // success window, whose pictures decode meanwhile.
+    SucessWin::preloadPictures();
     engine::RefPtr<engine::Sprite> picture =
         engine::Sprite::createWithSpriteFrameName(LevelPassing::pictureName());
     picture->setPosition(VisibleRect::center());

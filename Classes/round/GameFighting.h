@@ -192,8 +192,8 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // guide when due, the resume when a window closed, the pass-card count,
     // and the success window once the level-passed picture has faded.
     void answerWindows();
-    // Every frame step: the pause window's pictures, kept ready from a few
-    // frames after the round entered until it leaves.
+    // Every frame step: the pause window's and the celebration's pictures,
+    // kept ready from a few frames after the round entered until it leaves.
     void keepPausePicturesReady();
     // Hidden items leave the layer and the list.
     void retireHiddenItems();
@@ -211,4 +211,5 @@ class GameFighting : public engine::Layer, public RoundFlags {
     engine::RefPtr<engine::SpriteFrame> wordFrame_;
     int framesEntered_ = 0;           // frame steps since the round entered
     bool pausePicturesKept_ = false;  // PauseInterface::keepPicturesReady holds
+    bool celebrationKept_ = false;    // Celebration::keepPicturesReady holds
 };

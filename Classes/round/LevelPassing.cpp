@@ -25,7 +25,9 @@ void LevelPassing::storeReached(int season, int reached) {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (settings.getIntegerForKey(key, 0) < reached) {
         settings.setIntegerForKey(key, reached);
-        settings.flush();
+        // On the writer thread: the frame that passes the level does not
+        // wait on the disk.
+        settings.flushInBackground();
     }
 }
 

@@ -1,12 +1,27 @@
 #include "windows/Celebration.h"
 
+#include "engine/Texture.h"
+
 #include <cmath>
 
 namespace {
 // The palette's bright colours: yellow, mint, sky, coral, violet.
 const engine::Color3B kColours[] = {
     {255, 201, 60}, {61, 220, 151}, {77, 168, 255}, {255, 107, 90}, {142, 108, 255}};
+constexpr const char* kPictures[] = {"burst.png", "confetti.png"};
 }  // namespace
+
+void Celebration::keepPicturesReady() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().keepReady(picture);
+}
+
+void Celebration::letGoPictures() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().letGo(picture);
+}
+
+void Celebration::preloadPictures() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().preloadImage(picture);
+}
 
 engine::RefPtr<Celebration> Celebration::create(const engine::Rect& area, int pieces) {
     engine::RefPtr<Celebration> c = engine::makeRef<Celebration>();

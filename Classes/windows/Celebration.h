@@ -18,6 +18,12 @@ class Celebration : public engine::Node {
     // 22 units to either side of the area and reaches 11 past its top, so an
     // area 48 inside the screen's sides keeps the confetti 8 clear of them.
     static engine::RefPtr<Celebration> create(const engine::Rect& area, int pieces = 26);
+    // Its pictures kept decoded and uploaded (TextureCache::keepReady) by a
+    // screen that may celebrate at any moment, until it lets them go; or
+    // decoded ahead on worker threads for one that soon will.
+    static void keepPicturesReady();
+    static void letGoPictures();
+    static void preloadPictures();
     // Rays centred on `at`, `scale` times the picture's 400 units across.
     void addBurst(const engine::Point& at, float scale);
     // Opacity of everything drawn, for a celebration that fades with its picture.

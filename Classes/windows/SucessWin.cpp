@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 using engine::MenuItem;
 using engine::RefPtr;
@@ -31,7 +32,15 @@ void startRound(int startKind) {
     WindowKit::fadeTo(GameFighting::scene(), "round");
 }
 
+// The window's own pictures (its celebration's are the level-passed
+// picture's, shown already).
+constexpr const char* kPictures[] = {"win.png", "next.png", "sucmenu.png", "bigan.png"};
+
 }  // namespace
+
+void SucessWin::preloadPictures() {
+    for (const char* picture : kPictures) engine::TextureCache::getInstance().preloadImage(picture);
+}
 
 RefPtr<SucessWin> SucessWin::create() {
     return engine::makeRef<SucessWin>();

@@ -11,6 +11,9 @@
 class SucessWin : public engine::Layer {
   public:
     static engine::RefPtr<SucessWin> create();
+    // Decodes the window's pictures on worker threads, for the window that
+    // opens once the level-passed picture has faded.
+    static void preloadPictures();
     bool init() override;
 
     // Marks and unlocks the level after the one played; a new round plays it.

@@ -119,6 +119,7 @@ void UserDefault::load() {
     values_.clear();
     FileUtils& files = FileUtils::getInstance();
     std::string path = settingsPath();
+    finishBackgroundWrites();                     // a file still being written
     removeLeftoverTemp(path);                     // from a run killed mid-flush
     if (access(path.c_str(), F_OK) != 0) return;  // first run: defaults
     onDisk_ = true;
@@ -148,6 +149,33 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
 }
 
 bool UserDefault::flush() {
+    std::string text;
+    if (!renderFile(text)) return false;
+    // A write still on the writer thread lands first, never after this one.
+    finishBackgroundWrites();
+    const std::string path = settingsPath();
+    // The first file of a fresh store has no older copy to lose, so its
+    // write does not wait on the disk (the first launch writes one at once):
+    // after a crash the store reads its defaults again, as before the flush,
+    // or keeps a torn file aside and does so. Every later flush is synced.
+    std::string error;
+    if (!replaceFile(path, text.data(), text.size(), &error, onDisk_)) {
+        reportSaveFailure("settings file", path, error);
+        return false;
+    }
+    onDisk_ = true;
+    return true;
+}
+
+void UserDefault::flushInBackground() {
+    std::string text;
+    if (!renderFile(text)) return;
+    replaceFileInBackground(settingsPath(), std::vector<unsigned char>(text.begin(), text.end()),
+                            "settings file");
+    onDisk_ = true;
+}
+
+bool UserDefault::renderFile(std::string& out) {
     load();
     std::unique_ptr<xmlDoc, DocFree> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
     xmlNode* root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>(kRoot));
@@ -164,22 +192,11 @@ bool UserDefault::flush() {
     int size = 0;
     xmlDocDumpFormatMemoryEnc(doc.get(), &raw, &size, "UTF-8", 1);
     std::unique_ptr<xmlChar, XmlCharFree> text(raw);
-    std::string path = settingsPath();
     if (!text || size <= 0) {
-        logError("cannot write settings file %s", path.c_str());
+        logError("cannot write settings file %s", settingsPath().c_str());
         return false;
     }
-
-    // The first file of a fresh store has no older copy to lose, so its
-    // write does not wait on the disk (the first launch writes one at once):
-    // after a crash the store reads its defaults again, as before the flush,
-    // or keeps a torn file aside and does so. Every later flush is synced.
-    std::string error;
-    if (!replaceFile(path, text.get(), static_cast<std::size_t>(size), &error, onDisk_)) {
-        reportSaveFailure("settings file", path, error);
-        return false;
-    }
-    onDisk_ = true;
+    out.assign(reinterpret_cast<const char*>(text.get()), static_cast<std::size_t>(size));
     return true;
 }
 

@@ -15,6 +15,10 @@ class UserDefault {
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     void setIntegerForKey(const std::string& key, int value);
     bool flush();
+    // The same write on the writer thread (replaceFileInBackground), for a
+    // frame that must not wait on the disk; a failure is logged as flush
+    // logs it. A later flush, or a load, waits for it first.
+    void flushInBackground();
     // Forgets what is loaded so the next call reads the file again (tests, and
     // after the writable folder changes).
     void reset();
@@ -22,6 +26,8 @@ class UserDefault {
   private:
     UserDefault() = default;
     void load();
+    // The file's text for the values held; false (logged) when it cannot be made.
+    bool renderFile(std::string& out);
     bool loaded_ = false;
     // A settings file exists, so a flush must never cost it: writes are synced.
     bool onDisk_ = false;

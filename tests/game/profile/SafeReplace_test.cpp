@@ -208,3 +208,24 @@ TEST_F(SafeReplaceTest, FailedBackgroundSaveIsLoggedOnceAndKeepsTheOldFile) {
     EXPECT_EQ(gametest::readBytes(path), before);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
+
+// The settings store writes on the writer thread as the profile does: the
+// file read next has the newest values, and a foreground flush lands last.
+TEST_F(SafeReplaceTest, BackgroundSettingsFlushesLandBeforeTheNextRead) {
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    settings.reset();
+    for (int i = 1; i <= 20; ++i) {
+        settings.setIntegerForKey("reached", i);
+        settings.flushInBackground();
+    }
+    settings.reset();  // the next read is the file's
+    EXPECT_EQ(settings.getIntegerForKey("reached", 0), 20);
+    settings.setIntegerForKey("reached", 21);
+    settings.flushInBackground();
+    settings.setIntegerForKey("reached", 22);
+    EXPECT_TRUE(settings.flush());
+    engine::finishBackgroundWrites();
+    settings.reset();
+    EXPECT_EQ(settings.getIntegerForKey("reached", 0), 22);
+    EXPECT_FALSE(fs::exists(saveDir() + "UserDefault.xml.tmp"));
+}
