@@ -14,18 +14,20 @@ namespace engine {
 
 namespace {
 
-// One pixel s over d, as SDL's blitter blends it.
+// One pixel s over d, as SDL's blitter blends it. Red and blue are worked
+// together, 16 bits apart: each product fits its 16 bits, and the shift
+// floors each on its own.
 inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t a = s >> 24;
     if (a == 255) return s;
     if (a == 0) return d;
     const std::uint32_t keep = 255 - a;
-    std::uint32_t out = (((255 * a) >> 8) + (((d >> 24) * keep) >> 8)) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const std::uint32_t sc = (s >> shift) & 0xffu, dc = (d >> shift) & 0xffu;
-        out |= (((sc * a) >> 8) + ((dc * keep) >> 8)) << shift;
-    }
-    return out;
+    const std::uint32_t rb =
+        ((((s & 0xff00ffu) * a) >> 8) & 0xff00ffu) + ((((d & 0xff00ffu) * keep) >> 8) & 0xff00ffu);
+    const std::uint32_t g = (((((s >> 8) & 0xffu) * a) >> 8) + ((((d >> 8) & 0xffu) * keep) >> 8))
+                            << 8;
+    const std::uint32_t alpha = (((255 * a) >> 8) + (((d >> 24) * keep) >> 8)) << 24;
+    return alpha | rb | g;
 }
 
 // A run of n pixels of `src` over `dst`.
@@ -183,8 +185,24 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
                   int(std::ceil(maxY)) - int(std::floor(minY))};
     if (!clipTo(target, clip, area)) return true;
     if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
-    const bool modulated = tint.r != 255 || tint.g != 255 || tint.b != 255 || opacity != 255;
+    // The modulation as tables: each channel times its tint, alpha times
+    // the opacity, rounded.
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    std::uint8_t alphaOf[256], redOf[256], greenOf[256], blueOf[256];
+    for (int v = 0; v < 256; ++v) {
+        alphaOf[v] = std::uint8_t((v * opacity + 127) / 255);
+        redOf[v] = std::uint8_t((v * tint.r + 127) / 255);
+        greenOf[v] = std::uint8_t((v * tint.g + 127) / 255);
+        blueOf[v] = std::uint8_t((v * tint.b + 127) / 255);
+    }
     const double w = picture.w, h = picture.h;
+    constexpr double kOne = 65536.0;  // texel positions in 16.16 fixed point
+    // The picture's fields as locals: the output's stores cannot touch them.
+    const std::uint8_t* const pixels = picture.pixels;
+    const std::ptrdiff_t pitch = picture.pitch;
+    const int lastX = picture.w - 1, lastY = picture.h - 1;
+    const auto stepU = static_cast<std::int64_t>(std::llround(udx * kOne));
+    const auto stepV = static_cast<std::int64_t>(std::llround(vdx * kOne));
     for (int py = area.y; py < area.y + area.h; ++py) {
         // (s, t) and the texel at the centre of the row's first pixel.
         const double cx = area.x + 0.5 - corner[0].x, cy = py + 0.5 - corner[0].y;
@@ -207,19 +225,20 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
         within(v0, vdx, h);
         const int first = std::max(0, int(std::ceil(from - 1e-9)));
         const int last = std::min(area.w, int(std::ceil(to - 1e-9)));
+        if (first >= last) continue;
         std::uint32_t* out = rowOf(target, py) + area.x;
-        for (int i = first; i < last; ++i) {
-            const int u = std::clamp(int(u0 + udx * i), 0, picture.w - 1);
-            const int v = std::clamp(int(v0 + vdx * i), 0, picture.h - 1);
-            std::uint32_t s = reinterpret_cast<const std::uint32_t*>(
-                picture.pixels + std::ptrdiff_t(v) * picture.pitch)[u];
-            if (modulated) {
-                const std::uint32_t a = ((s >> 24) * opacity + 127) / 255;
-                const std::uint32_t r = (((s >> 16) & 0xff) * tint.r + 127) / 255;
-                const std::uint32_t g = (((s >> 8) & 0xff) * tint.g + 127) / 255;
-                const std::uint32_t b = ((s & 0xff) * tint.b + 127) / 255;
-                s = (a << 24) | (r << 16) | (g << 8) | b;
-            }
+        std::int64_t u = std::llround((u0 + udx * first) * kOne);
+        std::int64_t v = std::llround((v0 + vdx * first) * kOne);
+        for (int i = first; i < last; ++i, u += stepU, v += stepV) {
+            const int x = std::clamp(int(u >> 16), 0, lastX);
+            const int y = std::clamp(int(v >> 16), 0, lastY);
+            std::uint32_t s =
+                reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * pitch)[x];
+            if ((s >> 24) == 0) continue;
+            if (opacity != 255) s = (s & 0x00ffffffu) | (std::uint32_t(alphaOf[s >> 24]) << 24);
+            if (tinted)
+                s = (s & 0xff000000u) | (std::uint32_t(redOf[(s >> 16) & 0xff]) << 16) |
+                    (std::uint32_t(greenOf[(s >> 8) & 0xff]) << 8) | blueOf[s & 0xff];
             out[i] = blendPixel(s, out[i]);
         }
     }
