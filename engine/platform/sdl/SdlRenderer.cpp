@@ -180,14 +180,24 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             opacity == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255 &&
             (!designSize || (w == from.w && h == from.h)) && layColourAt(to, w, h, impl.colour))
             return;
+        // A 1:1 blend (SDL copies an opaque picture fast itself) is done
+        // here, with SDL's arithmetic, several times faster; from the decoded
+        // pixels themselves while nothing has uploaded them, so no copy of
+        // them is made (the fresh memory of a full-screen copy cost its frame
+        // 1.5 ms).
+        const bool blendsHere = !replaces && output_ != nullptr && software_ && opacity == 255 &&
+                                tint.r == 255 && tint.g == 255 && tint.b == 255 && w == from.w &&
+                                h == from.h;
+        if (blendsHere && impl.uploaded.count(renderer_) == 0) {
+            SDL_Surface* pixels = impl.decodedPixels();
+            if (pixels == nullptr) return;  // cannot be made again (logged)
+            const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch,
+                                   pixels->w, pixels->h};
+            if (blendViewAt(view, from, to)) return;
+        }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
-        // A 1:1 blend (SDL copies an opaque picture fast itself) is done
-        // here, with SDL's arithmetic, several times faster.
-        if (!replaces && output_ != nullptr && software_ && opacity == 255 && tint.r == 255 &&
-            tint.g == 255 && tint.b == 255 && w == from.w && h == from.h &&
-            blendAt(sdlTexture, from, to))
-            return;
+        if (blendsHere && blendAt(sdlTexture, from, to)) return;
         SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
@@ -277,13 +287,19 @@ bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
 bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to) {
     PictureView view;
     if (!lockedPixels(texture, view)) return false;
+    const bool drawn = blendViewAt(view, from, to);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
+bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to) {
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
     // The corner as SDL's software renderer takes it (the viewport added, then
     // cut to whole pixels), clipped to the canvas as its blit is.
     const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    const bool drawn = blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
-                                    int(float(canvas_.y) + to.y), view, from);
-    SDL_UnlockTexture(texture);
-    return drawn;
+    return blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
+                        int(float(canvas_.y) + to.y), view, from);
 }
 
 bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],

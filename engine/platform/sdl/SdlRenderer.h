@@ -86,6 +86,8 @@ class SdlRenderer : public Renderer {
     // Blends the texture's `from` 1:1 where SDL would blit it to `to`; false
     // when it cannot (the caller lets SDL blit).
     bool blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to);
+    // The same from pixels in memory.
+    bool blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to);
     // Draws the texture as the quad of `corner` (output pixels) showing
     // `texel`; false when it cannot (the caller lets SDL draw it).
     bool turnAt(SDL_Texture* texture, const SDL_FPoint corner[4], const SDL_FPoint texel[4],

@@ -658,6 +658,14 @@ SDL_Texture* Texture::Impl::textureFor(SDL_Renderer* renderer) {
     return t;
 }
 
+SDL_Surface* Texture::Impl::decodedPixels() {
+    if (surface == nullptr && uploaded.empty() && !uploadFailed) {
+        surface = remake().release();                 // logs when it fails
+        if (surface == nullptr) uploadFailed = true;  // the log line once
+    }
+    return surface;
+}
+
 SDL_Texture* Texture::Impl::wholeTextureFor(SDL_Renderer* renderer) {
     if (holdsWhole()) return textureFor(renderer);
     auto it = uploadedWhole.find(renderer);
@@ -776,7 +784,17 @@ void Texture::releasePixels() {
 }
 void Texture::prepare() {
     if (impl_->source == Impl::Source::Solid) return;
-    if (SDL_Renderer* renderer = drawing()) impl_->textureFor(renderer);
+    SDL_Renderer* renderer = drawing();
+    if (renderer == nullptr) return;
+    // A software renderer blends a picture from its decoded pixels: those
+    // are what a first draw needs. An opaque one is copied by SDL, uploaded.
+    SDL_RendererInfo info;
+    if (!impl_->opaque && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        impl_->decodedPixels();
+        return;
+    }
+    impl_->textureFor(renderer);
 }
 
 bool Texture::holdsPixels() const {

@@ -54,6 +54,10 @@ struct Texture::Impl {
     // flipped quads); the uploaded copy when it holds the whole picture.
     SDL_Texture* wholeTextureFor(SDL_Renderer* renderer);
     bool holdsPixels() const { return surface != nullptr; }
+    // The decoded pixels, made again from the source when neither they nor an
+    // uploaded copy are held (null, logged, when that fails), for a renderer
+    // that draws from them; null once a renderer holds an uploaded copy.
+    SDL_Surface* decodedPixels();
 
     Source source;
     std::string path;     // Source::File: the full path
