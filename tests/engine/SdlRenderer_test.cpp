@@ -54,6 +54,28 @@ class SdlRendererTest : public enginetest::EngineTest {
         headless_.frames(1);
     }
 
+    // Starts `h` on a scene of `under` centred on the screen and `over`
+    // (each made by its function once the engine has started); `over`'s
+    // sprite, for the test to move.
+    engine::Sprite* startOver(engine::Headless& h,
+                              const std::function<RefPtr<engine::Sprite>()>& under,
+                              const std::function<RefPtr<engine::Sprite>()>& over) {
+        engine::Sprite* shown = nullptr;
+        app_.onLaunch = [&] {
+            auto scene = engine::Scene::create();
+            RefPtr<engine::Sprite> back = under();
+            back->setPosition(320, 568);
+            scene->addChild(back);
+            RefPtr<engine::Sprite> front = over();
+            scene->addChild(front);
+            shown = front.get();
+            director().runWithScene(scene);
+            return true;
+        };
+        EXPECT_TRUE(h.start(&app_));
+        return shown;
+    }
+
     // A design point (y up) read from the surface (y down).
     Color4B at(float x, float y) {
         return headless_.pixel(int(x), int(engine::Headless::kHeight - y));
@@ -592,23 +614,18 @@ TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
             std::vector<std::vector<Color4B>> frames;
             RefPtr<engine::Texture> solidTexture;
             for (const bool solid : {true, false}) {
-                app_.onLaunch = [&] {
-                    auto scene = engine::Scene::create();
-                    auto under = engine::Sprite::create(busy);
-                    under->setPosition(320, 568);
-                    scene->addChild(under);
-                    if (solid)
-                        solidTexture = engine::Texture::createSolid(int(c.size.width),
-                                                                    int(c.size.height), c.colour);
-                    auto over = solid ? engine::Sprite::createWithTexture(solidTexture)
-                                      : engine::Sprite::create(picture);
-                    over->setPosition(c.at);
-                    scene->addChild(over);
-                    director().runWithScene(scene);
-                    return true;
-                };
                 engine::Headless h(out.w, out.h);
-                ASSERT_TRUE(h.start(&app_));
+                ASSERT_TRUE(startOver(
+                    h, [&] { return engine::Sprite::create(busy); },
+                    [&] {
+                        if (solid)
+                            solidTexture = engine::Texture::createSolid(
+                                int(c.size.width), int(c.size.height), c.colour);
+                        auto over = solid ? engine::Sprite::createWithTexture(solidTexture)
+                                          : engine::Sprite::create(picture);
+                        over->setPosition(c.at);
+                        return over;
+                    }));
                 h.render();
                 // Laid onto the output: never a picture of its own.
                 if (solid) {
@@ -659,21 +676,15 @@ TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
             SCOPED_TRACE(
                 std::to_string(at.x) + "," + std::to_string(at.y) +
                 (uploadedFirst ? ", from its uploaded copy" : ", from its decoded pixels"));
-            engine::Sprite* shown = nullptr;
-            app_.onLaunch = [&] {
-                auto scene = engine::Scene::create();
-                auto under = engine::Sprite::create(busy);
-                under->setPosition(320, 568);
-                scene->addChild(under);
-                auto over = engine::Sprite::create(picture);
-                over->setPosition(at);
-                scene->addChild(over);
-                shown = over.get();
-                director().runWithScene(scene);
-                return true;
-            };
             engine::Headless h;
-            ASSERT_TRUE(h.start(&app_));
+            engine::Sprite* shown = startOver(
+                h, [&] { return engine::Sprite::create(busy); },
+                [&] {
+                    auto over = engine::Sprite::create(picture);
+                    over->setPosition(at);
+                    return over;
+                });
+            ASSERT_NE(shown, nullptr);
             if (uploadedFirst) {
                 // Drawn scaled once, SDL draws it from an uploaded copy.
                 shown->setScale(1.5f);
@@ -741,23 +752,20 @@ TEST_F(SdlRendererTest, TurnedPicturesLookAsSdlDrawsThem) {
                  {5, 2, 255},  {5, 1, 90},       {0.5f, 2, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation));
-        engine::Sprite* shown = nullptr;
-        app_.onLaunch = [&] {
-            auto scene = engine::Scene::create();
-            scene->addChild(block(640, 1136, Color4B{40, 80, 120, 255}));
-            scene->getChildren()[0]->setPosition(320, 568);
-            auto over = engine::Sprite::create(picture);
-            over->setPosition(300, 500);
-            over->setRotation(c.rotation);
-            over->setScale(c.scale);
-            over->setOpacity(c.opacity);
-            scene->addChild(over);
-            shown = over.get();
-            director().runWithScene(scene);
-            return true;
-        };
         engine::Headless h;
-        ASSERT_TRUE(h.start(&app_));
+        engine::Sprite* shown = startOver(
+            h,
+            [] {
+                return block(640, 1136, Color4B{40, 80, 120, 255});
+            },
+            [&] {
+                auto over = engine::Sprite::create(picture);
+                over->setPosition(300, 500);
+                over->setRotation(c.rotation);
+                over->setScale(c.scale);
+                over->setOpacity(c.opacity);
+                return over;
+            });
         h.render();
         ASSERT_NE(shown, nullptr);
         // Plain SDL: the same corners through SDL_RenderGeometry.
