@@ -825,3 +825,37 @@ TEST_F(SdlRendererTest, TurnedPicturesLookAsSdlDrawsThem) {
         SDL_FreeSurface(out);
     }
 }
+
+// A picture whose only copy another renderer holds (uploaded there first,
+// its decoded pixels handed over) is still drawn: this renderer uploads its own.
+TEST_F(SdlRendererTest, APictureHeldByAnotherRendererIsStillDrawn) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 0, 0, 200));
+    const std::string picture = (tempDir() / "held.png").string();
+    ASSERT_EQ(IMG_SavePNG(surface, picture.c_str()), 0);
+    SDL_FreeSurface(surface);
+    engine::Headless h;
+    engine::Sprite* shown = startOver(
+        h,
+        [] {
+            return block(640, 1136, Color4B{0, 0, 255, 255});
+        },
+        [&] {
+            auto over = engine::Sprite::create(picture);
+            over->setPosition(320, 568);
+            return over;
+        });
+    ASSERT_NE(shown, nullptr);
+    SDL_Surface* elsewhere =
+        SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* other = SDL_CreateSoftwareRenderer(elsewhere);
+    ASSERT_NE(shown->getTexture()->impl().textureFor(other), nullptr);
+    h.render();
+    const Color4B c = h.pixel(320, 568);
+    EXPECT_GT(c.r, 150) << str(c);
+    EXPECT_LT(c.b, 100) << str(c);
+    engine::Texture::Impl::forgetRenderer(other);  // SDL frees its textures
+    SDL_DestroyRenderer(other);
+    SDL_FreeSurface(elsewhere);
+}

@@ -189,11 +189,15 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
                                 tint.r == 255 && tint.g == 255 && tint.b == 255 && w == from.w &&
                                 h == from.h;
         if (blendsHere && impl.uploaded.count(renderer_) == 0) {
-            SDL_Surface* pixels = impl.decodedPixels();
-            if (pixels == nullptr) return;  // cannot be made again (logged)
-            const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch,
-                                   pixels->w, pixels->h};
-            if (blendViewAt(view, from, to)) return;
+            if (SDL_Surface* pixels = impl.decodedPixels()) {
+                const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels),
+                                       pixels->pitch, pixels->w, pixels->h};
+                if (blendViewAt(view, from, to)) return;
+            } else if (impl.uploadFailed) {
+                return;  // cannot be made again (logged)
+            }
+            // Otherwise another renderer holds the only copy: this one
+            // uploads its own below.
         }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;

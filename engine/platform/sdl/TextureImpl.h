@@ -55,8 +55,9 @@ struct Texture::Impl {
     SDL_Texture* wholeTextureFor(SDL_Renderer* renderer);
     bool holdsPixels() const { return surface != nullptr; }
     // The decoded pixels, made again from the source when neither they nor an
-    // uploaded copy are held (null, logged, when that fails), for a renderer
-    // that draws from them; null once a renderer holds an uploaded copy.
+    // uploaded copy are held (null, logged once with uploadFailed set, when
+    // that fails), for a renderer that draws from them; null once any
+    // renderer holds an uploaded copy.
     SDL_Surface* decodedPixels();
 
     Source source;
