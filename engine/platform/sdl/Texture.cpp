@@ -4,6 +4,7 @@
 #include "TextureImpl.h"
 #include <png.h>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -248,6 +250,35 @@ Decoded decodeQuietly(const std::string& fullPath) {
     if (!out.pixels)
         out.failure = "cannot decode picture: " + fullPath + " (" + IMG_GetError() + ")";
     return out;
+}
+
+// Frees decoded pixels. A large picture's go on a worker thread while the
+// engine runs: giving 2.9 MB back to the system cost the frame that closed
+// the help 1.3 ms. (The list of those frees is never destroyed: pictures
+// are freed during the program's exit too, in no set order with it.)
+void freePixels(SDL_Surface* pixels) {
+    if (pixels == nullptr) return;
+    constexpr std::size_t kLarge = std::size_t(1) << 20;
+    static auto* const pending = new std::vector<std::future<void>>();
+    std::vector<std::future<void>>& freeing = *pending;
+    if (Director::isAlive() && std::size_t(pixels->h) * std::size_t(pixels->pitch) >= kLarge) {
+        freeing.erase(std::remove_if(freeing.begin(), freeing.end(),
+                                     [](const std::future<void>& f) {
+                                         return f.wait_for(std::chrono::seconds(0)) ==
+                                                std::future_status::ready;
+                                     }),
+                      freeing.end());
+        try {
+            freeing.push_back(std::async(std::launch::async, [pixels] {
+                SDL_FreeSurface(pixels);
+                SDL_TLSCleanup();
+            }));
+            return;
+        } catch (const std::system_error&) {
+            // no thread to be had: freed here
+        }
+    }
+    SDL_FreeSurface(pixels);
 }
 
 // Decodes started ahead on worker threads, by full path.
@@ -586,7 +617,7 @@ Texture::Impl::~Impl() {
     for (auto& entry : uploadedWhole) {
         if (entry.second) SDL_DestroyTexture(entry.second);
     }
-    if (surface) SDL_FreeSurface(surface);
+    freePixels(surface);
 }
 
 SurfacePtr Texture::Impl::remake() const {
@@ -747,7 +778,7 @@ void Texture::Impl::dropUploads(bool decodedToo) {
     uploadedWhole.clear();
     uploadFailed = false;
     if (decodedToo && surface) {
-        SDL_FreeSurface(surface);
+        freePixels(surface);
         surface = nullptr;
     }
 }
