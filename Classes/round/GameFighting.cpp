@@ -272,7 +272,7 @@ bool GameFighting::isCurrentRound() const {
 }
 
 void GameFighting::pooLanding(float) {
-    keepPausePicturesReady();
+    keepPicturesReady();
     if (!isCurrentRound()) return;
     answerWindows();
     // A paused round goes no further.
@@ -331,12 +331,12 @@ void GameFighting::answerWindows() {
     }
 }
 
-void GameFighting::keepPausePicturesReady() {
+void GameFighting::keepPicturesReady() {
     // The round keeps its pause window's pictures (and the level passed's
-    // celebration's) decoded and uploaded while it lives, so that a pause
-    // costs its frame neither: taken a few frames
-    // after it entered (its screen fading in, the screen before gone, the
-    // decodes done), so the two screens never hold them together.
+    // celebration's) ready while it lives, so that a pause costs its frame
+    // no decode: taken a few frames after it entered (its screen fading in,
+    // the screen before gone, the decodes done), so the two screens never
+    // hold them together.
     constexpr int kKeepFrame = 4;
     if (pausePicturesKept_ || levelPassed || ++framesEntered_ < kKeepFrame) return;
     PauseInterface::keepPicturesReady();

@@ -194,7 +194,7 @@ class GameFighting : public engine::Layer, public RoundFlags {
     void answerWindows();
     // Every frame step: the pause window's and the celebration's pictures,
     // kept ready from a few frames after the round entered until it leaves.
-    void keepPausePicturesReady();
+    void keepPicturesReady();
     // Hidden items leave the layer and the list.
     void retireHiddenItems();
     void dropItem(QDungDung* item);

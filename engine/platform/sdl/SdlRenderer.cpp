@@ -1,7 +1,6 @@
 #include "SdlRenderer.h"
 
 #include "SoftBlit.h"
-#include "SolidBlend.h"
 #include "TextureImpl.h"
 
 #include <algorithm>

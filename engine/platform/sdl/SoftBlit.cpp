@@ -80,6 +80,44 @@ std::uint32_t* rowOf(SDL_Surface& s, int y) {
                                             std::ptrdiff_t(y) * s.pitch);
 }
 
+std::uint32_t packed(Color4B c) {
+    return (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) |
+           std::uint32_t(c.b);
+}
+
+// The colour's own share of every blended pixel, as SDL rounds it: each
+// channel times alpha, shifted down; the alpha channel counts as 255.
+std::uint32_t colourShare(Color4B c) {
+    auto share = [&](unsigned v) { return (v * c.a) >> 8; };
+    return (share(255) << 24) | (share(c.r) << 16) | (share(c.g) << 8) | share(c.b);
+}
+
+// Lays one colour over a run of pixels: each byte d becomes
+// share + (d * keep >> 8). The two terms never carry into the next byte
+// (their sum stays below 255).
+void colourRun(std::uint32_t* p, int n, std::uint32_t share, unsigned keep) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(share));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + i);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(lo, hi), add));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t d = p[i];
+        std::uint32_t kept = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            kept |= ((((d >> shift) & 0xffu) * keep) >> 8) << shift;
+        p[i] = kept + share;
+    }
+}
+
 bool checkAgainstSdl() {
     // Every alpha over a spread of channel values: row y holds alpha y for
     // y 1..254 (and 0 and 255), the colour channels differing along the row
@@ -241,6 +279,33 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
                     (std::uint32_t(greenOf[(s >> 8) & 0xff]) << 8) | blueOf[s & 0xff];
             out[i] = blendPixel(s, out[i]);
         }
+    }
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
+}
+
+bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour) {
+    if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const SDL_Rect whole{0, 0, target.w, target.h};
+    SDL_Rect part;
+    if (colour.a == 0 || !SDL_IntersectRect(&area, &whole, &part)) return true;
+    if (colour.a == 255) {
+        // SDL_FillRect keeps to the clip rectangle, which the renderer leaves
+        // as its last draw set it; the area is already clipped.
+        const SDL_Rect clip = target.clip_rect;
+        SDL_SetClipRect(&target, nullptr);
+        const bool filled = SDL_FillRect(&target, &part, packed(colour)) == 0;
+        SDL_SetClipRect(&target, &clip);
+        return filled;
+    }
+    if (!pictureBlendMatchesSdl()) return false;
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    const std::uint32_t share = colourShare(colour);
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
+                                                     std::ptrdiff_t(y) * target.pitch) +
+                    part.x;
+        colourRun(row, part.w, share, 255u - colour.a);
     }
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;

@@ -1,7 +1,8 @@
 #pragma once
-// Pictures blended straight onto an ARGB8888 output surface, for the software
-// renderer, where SDL's own loops are slow: a 1:1 blend of a whole screen
-// cost 1.6 ms and a turned picture (SDL_RenderGeometry) 25 ns a pixel.
+// Pictures and colours blended straight onto an ARGB8888 output surface, for
+// the software renderer, where SDL's own loops are slow: a 1:1 blend of a
+// whole screen cost 1.6 ms, the screen-sized dim under every window 1.3 ms,
+// and a turned picture (SDL_RenderGeometry) 25 ns a pixel.
 //
 // SDL blends a pixel of alpha a (1 to 254) over a channel d as
 // (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel as if s were 255;
@@ -9,6 +10,10 @@
 // those pixels; it checks once against SDL's own blit over every alpha and a
 // spread of channel values, in long and short runs, and refuses to run when
 // this SDL blends otherwise.
+//
+// layColour lays one colour the same way, as a picture of that colour would
+// blend: the colour's share of each pixel is fixed, so each byte costs one
+// multiply and shift.
 //
 // drawTurned draws a picture under any affine map (turned, scaled, flipped),
 // sampling the nearest pixel at each output pixel's centre and blending it
@@ -39,6 +44,13 @@ bool pictureBlendMatchesSdl();
 // surface is of another format or pictureBlendMatchesSdl() is false.
 bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
                   const PictureView& picture, const SDL_Rect& part);
+
+// Lays `colour` over `area` of `target` (clipped to the surface, not to its
+// clip rectangle) as SDL_BlitSurface of a blending picture of that colour
+// would: an opaque colour replaces the pixels, a clear one leaves them.
+// False, with nothing drawn, when the surface is of another format or this
+// SDL blends otherwise: the caller blits a picture then.
+bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour);
 
 // Draws `picture` as the parallelogram whose corners `corner[0]`,
 // `corner[1]` and `corner[3]` (output pixels) show the picture pixels
