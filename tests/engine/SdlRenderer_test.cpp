@@ -653,7 +653,8 @@ TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
 
 // Pictures that blend are drawn 1:1 onto the offscreen output by the engine
 // itself; the pixels must be SDL's blit's, for every alpha over every kind of
-// pixel beneath, wherever the picture lands, clipped or whole.
+// pixel beneath, wherever the picture lands, clipped or whole, at full
+// opacity and faded (SDL blends those another way).
 TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
     ASSERT_TRUE(engine::pictureBlendMatchesSdl()) << "this SDL blends otherwise: SDL draws all";
     const std::string busy = writeBmpWith("busy.bmp", 640, 1136, [](int x, int y) {
@@ -671,71 +672,77 @@ TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
     ASSERT_EQ(IMG_SavePNG(surface, picture.c_str()), 0);
     SDL_FreeSurface(surface);
     const engine::Point places[] = {{320, 568}, {100.5f, 200.25f}, {20, 1120}, {630, 10}};
-    for (const bool uploadedFirst : {false, true})
-        for (const engine::Point& at : places) {
-            SCOPED_TRACE(
-                std::to_string(at.x) + "," + std::to_string(at.y) +
-                (uploadedFirst ? ", from its uploaded copy" : ", from its decoded pixels"));
-            engine::Headless h;
-            engine::Sprite* shown = startOver(
-                h, [&] { return engine::Sprite::create(busy); },
-                [&] {
-                    auto over = engine::Sprite::create(picture);
-                    over->setPosition(at);
-                    return over;
-                });
-            ASSERT_NE(shown, nullptr);
-            if (uploadedFirst) {
-                // Drawn scaled once, SDL draws it from an uploaded copy.
-                shown->setScale(1.5f);
-                h.render();
-                shown->setScale(1);
-                h.frames(1);
-            }
-            h.render();
-
-            // The same with plain SDL.
-            SDL_Surface* out =
-                SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-            SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
-            auto texture = [&](const std::string& file) {
-                SDL_Surface* loaded = IMG_Load(file.c_str());
-                SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(loaded);
-                SDL_Texture* t = SDL_CreateTextureFromSurface(plain, argb);
-                SDL_FreeSurface(argb);
-                return t;
-            };
-            SDL_Texture* back = texture(busy);
-            SDL_Texture* front = texture(picture);
-            ASSERT_TRUE(back != nullptr && front != nullptr);
-            SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(plain, back, nullptr, nullptr);
-            SDL_SetTextureBlendMode(front, SDL_BLENDMODE_BLEND);
-            const SDL_FRect to{at.x - 128, 1136 - at.y - 32, 256, 64};
-            SDL_RenderCopyF(plain, front, nullptr, &to);
-            SDL_RenderPresent(plain);
-            int differ = 0;
-            for (int y = 0; y < 1136; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    Uint32 value = 0;
-                    SDL_memcpy(&value,
-                               static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4, 4);
-                    Color4B want;
-                    SDL_GetRGBA(value, out->format, &want.r, &want.g, &want.b, &want.a);
-                    const Color4B got = h.pixel(x, y);
-                    if ((got.r != want.r || got.g != want.g || got.b != want.b ||
-                         got.a != want.a) &&
-                        differ++ < 3)
-                        ADD_FAILURE()
-                            << x << "," << y << ": " << str(got) << " against " << str(want);
+    for (const std::uint8_t opacity : {255, 150})
+        for (const bool uploadedFirst : {false, true})
+            for (const engine::Point& at : places) {
+                SCOPED_TRACE(
+                    std::to_string(at.x) + "," + std::to_string(at.y) + ", opacity " +
+                    std::to_string(opacity) +
+                    (uploadedFirst ? ", from its uploaded copy" : ", from its decoded pixels"));
+                engine::Headless h;
+                engine::Sprite* shown = startOver(
+                    h, [&] { return engine::Sprite::create(busy); },
+                    [&] {
+                        auto over = engine::Sprite::create(picture);
+                        over->setPosition(at);
+                        over->setOpacity(opacity);
+                        return over;
+                    });
+                ASSERT_NE(shown, nullptr);
+                if (uploadedFirst) {
+                    // Drawn scaled once, SDL draws it from an uploaded copy.
+                    shown->setScale(1.5f);
+                    h.render();
+                    shown->setScale(1);
+                    h.frames(1);
                 }
-            EXPECT_EQ(differ, 0);
-            SDL_DestroyTexture(back);
-            SDL_DestroyTexture(front);
-            SDL_DestroyRenderer(plain);
-            SDL_FreeSurface(out);
-        }
+                h.render();
+
+                // The same with plain SDL.
+                SDL_Surface* out =
+                    SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+                SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
+                auto texture = [&](const std::string& file) {
+                    SDL_Surface* loaded = IMG_Load(file.c_str());
+                    SDL_Surface* argb =
+                        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+                    SDL_FreeSurface(loaded);
+                    SDL_Texture* t = SDL_CreateTextureFromSurface(plain, argb);
+                    SDL_FreeSurface(argb);
+                    return t;
+                };
+                SDL_Texture* back = texture(busy);
+                SDL_Texture* front = texture(picture);
+                ASSERT_TRUE(back != nullptr && front != nullptr);
+                SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(plain, back, nullptr, nullptr);
+                SDL_SetTextureBlendMode(front, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(front, opacity);
+                const SDL_FRect to{at.x - 128, 1136 - at.y - 32, 256, 64};
+                SDL_RenderCopyF(plain, front, nullptr, &to);
+                SDL_RenderPresent(plain);
+                int differ = 0;
+                for (int y = 0; y < 1136; ++y)
+                    for (int x = 0; x < 640; ++x) {
+                        Uint32 value = 0;
+                        SDL_memcpy(&value,
+                                   static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4,
+                                   4);
+                        Color4B want;
+                        SDL_GetRGBA(value, out->format, &want.r, &want.g, &want.b, &want.a);
+                        const Color4B got = h.pixel(x, y);
+                        if ((got.r != want.r || got.g != want.g || got.b != want.b ||
+                             got.a != want.a) &&
+                            differ++ < 3)
+                            ADD_FAILURE()
+                                << x << "," << y << ": " << str(got) << " against " << str(want);
+                    }
+                EXPECT_EQ(differ, 0);
+                SDL_DestroyTexture(back);
+                SDL_DestroyTexture(front);
+                SDL_DestroyRenderer(plain);
+                SDL_FreeSurface(out);
+            }
 }
 
 // A turned picture is drawn by the engine itself on the offscreen output; it

@@ -179,19 +179,19 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             opacity == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255 &&
             (!designSize || (w == from.w && h == from.h)) && layColourAt(to, w, h, impl.colour))
             return;
-        // A 1:1 blend (SDL copies an opaque picture fast itself) is done
-        // here, with SDL's arithmetic, several times faster; from the decoded
+        // A 1:1 blend (SDL copies an opaque picture fast itself; a faded one
+        // it blends too) is done here, with SDL's arithmetic, several times
+        // faster; from the decoded
         // pixels themselves while nothing has uploaded them, so no copy of
         // them is made (the fresh memory of a full-screen copy cost its frame
         // 1.5 ms).
-        const bool blendsHere = !replaces && output_ != nullptr && software_ && opacity == 255 &&
-                                tint.r == 255 && tint.g == 255 && tint.b == 255 && w == from.w &&
-                                h == from.h;
+        const bool blendsHere = !replaces && output_ != nullptr && software_ && tint.r == 255 &&
+                                tint.g == 255 && tint.b == 255 && w == from.w && h == from.h;
         if (blendsHere && impl.uploaded.count(renderer_) == 0) {
             if (SDL_Surface* pixels = impl.decodedPixels()) {
                 const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels),
                                        pixels->pitch, pixels->w, pixels->h};
-                if (blendViewAt(view, from, to)) return;
+                if (blendViewAt(view, from, to, opacity)) return;
             } else if (impl.uploadFailed) {
                 return;  // cannot be made again (logged)
             }
@@ -200,7 +200,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
-        if (blendsHere && blendAt(sdlTexture, from, to)) return;
+        if (blendsHere && blendAt(sdlTexture, from, to, opacity)) return;
         SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
@@ -287,22 +287,24 @@ bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
     return true;
 }
 
-bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to) {
+bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to,
+                          std::uint8_t opacity) {
     PictureView view;
     if (!lockedPixels(texture, view)) return false;
-    const bool drawn = blendViewAt(view, from, to);
+    const bool drawn = blendViewAt(view, from, to, opacity);
     SDL_UnlockTexture(texture);
     return drawn;
 }
 
-bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to) {
+bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
+                              std::uint8_t opacity) {
     if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
     SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
     // The corner as SDL's software renderer takes it (the viewport added, then
     // cut to whole pixels), clipped to the canvas as its blit is.
     const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
     return blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
-                        int(float(canvas_.y) + to.y), view, from);
+                        int(float(canvas_.y) + to.y), view, from, opacity);
 }
 
 bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],

@@ -75,6 +75,62 @@ void blendRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
     for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
 }
 
+// x / 255, floored, for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// One pixel s over d at an opacity m below 255, as SDL's blitter blends a
+// picture with an alpha modulation: its alpha becomes s.a * m / 255, the
+// colours are weighted by it and the pixel beneath by the rest, each product
+// divided by 255 and floored. The alpha channel works the same way with s as
+// 255.
+inline std::uint32_t fadedPixel(std::uint32_t s, std::uint32_t d, std::uint32_t m) {
+    const std::uint32_t a = div255((s >> 24) * m);
+    const std::uint32_t keep = 255 - a;
+    std::uint32_t out = (a + div255((d >> 24) * keep)) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (div255(((s >> shift) & 0xffu) * a) + div255(((d >> shift) & 0xffu) * keep))
+               << shift;
+    return out;
+}
+
+// A run of n pixels of `src` over `dst` at opacity m (below 255).
+void fadedRun(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t m) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i opacity = _mm_set1_epi16(static_cast<short>(m));
+    // x / 255 in each 16-bit lane (x at most 255 * 255).
+    auto div = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xffff)
+            continue;  // nothing to draw
+        __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i s16 = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+            const __m128i d16 = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+            const __m128i a16 = div(_mm_mullo_epi16(sa, opacity));
+            const __m128i sOwn = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), alphaLanes);
+            halves[half] = _mm_add_epi16(div(_mm_mullo_epi16(sOwn, a16)),
+                                         div(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16))));
+        }
+        _mm_storeu_si128(at, _mm_packus_epi16(halves[0], halves[1]));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = fadedPixel(src[i], dst[i], m);
+}
+
 std::uint32_t* rowOf(SDL_Surface& s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                             std::ptrdiff_t(y) * s.pitch);
@@ -121,32 +177,41 @@ void colourRun(std::uint32_t* p, int n, std::uint32_t share, unsigned keep) {
 bool checkAgainstSdl() {
     // Every alpha over a spread of channel values: row y holds alpha y for
     // y 1..254 (and 0 and 255), the colour channels differing along the row
-    // and from each other; the runs are 1, 3 and 257 pixels long.
+    // and from each other; the runs are 1, 3 and 257 pixels long. Full
+    // opacity and a spread of lower ones (SDL blends those another way).
     constexpr int kWide = 261, kHigh = 256;
     SDL_Surface* over =
         SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* under =
         SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_ARGB8888);
     bool alike = over != nullptr && under != nullptr;
-    if (alike) {
+    if (alike) SDL_SetSurfaceBlendMode(over, SDL_BLENDMODE_BLEND);
+    for (const std::uint8_t opacity : {255, 254, 200, 128, 77, 1}) {
+        if (!alike) break;
         for (int y = 0; y < kHigh; ++y)
             for (int x = 0; x < kWide; ++x) {
-                const std::uint32_t v = std::uint32_t(x * 251 + y * 17);
+                const std::uint32_t v = std::uint32_t(x * 251 + y * 17 + opacity);
                 rowOf(*over, y)[x] = (std::uint32_t(y) << 24) | ((v & 0xff) << 16) |
                                      (((v * 7) & 0xff) << 8) | ((v * 13 + 5) & 0xff);
                 rowOf(*under, y)[x] =
                     ((std::uint32_t(x * 3 + y) & 0xff) << 24) | ((std::uint32_t(x) & 0xff) << 16) |
                     ((std::uint32_t(x * 5 + 1) & 0xff) << 8) | (std::uint32_t(255 - x) & 0xff);
             }
+        auto blend = [opacity](std::uint32_t* dst, const std::uint32_t* src, int n) {
+            if (opacity == 255)
+                blendRun(dst, src, n);
+            else
+                fadedRun(dst, src, n, opacity);
+        };
         std::vector<std::uint32_t> ours(std::size_t(kWide) * kHigh);
         for (int y = 0; y < kHigh; ++y) {
             std::uint32_t* out = ours.data() + std::size_t(y) * kWide;
             std::memcpy(out, rowOf(*under, y), sizeof(std::uint32_t) * kWide);
-            blendRun(out, rowOf(*over, y), 1);
-            blendRun(out + 1, rowOf(*over, y) + 1, 3);
-            blendRun(out + 4, rowOf(*over, y) + 4, kWide - 4);
+            blend(out, rowOf(*over, y), 1);
+            blend(out + 1, rowOf(*over, y) + 1, 3);
+            blend(out + 4, rowOf(*over, y) + 4, kWide - 4);
         }
-        SDL_SetSurfaceBlendMode(over, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(over, opacity);
         const SDL_Rect runs[3] = {{0, 0, 1, kHigh}, {1, 0, 3, kHigh}, {4, 0, kWide - 4, kHigh}};
         for (const SDL_Rect& r : runs) {
             SDL_Rect to = r;
@@ -176,7 +241,7 @@ bool pictureBlendMatchesSdl() {
 }
 
 bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
-                  const PictureView& picture, const SDL_Rect& part) {
+                  const PictureView& picture, const SDL_Rect& part, std::uint8_t opacity) {
     if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888 ||
         !pictureBlendMatchesSdl())
         return false;
@@ -187,7 +252,10 @@ bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
         const auto* src = reinterpret_cast<const std::uint32_t*>(
                               picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
                           (part.x + area.x - x);
-        blendRun(rowOf(target, row) + area.x, src, area.w);
+        if (opacity == 255)
+            blendRun(rowOf(target, row) + area.x, src, area.w);
+        else
+            fadedRun(rowOf(target, row) + area.x, src, area.w, opacity);
     }
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;

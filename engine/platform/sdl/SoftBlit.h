@@ -6,10 +6,12 @@
 //
 // SDL blends a pixel of alpha a (1 to 254) over a channel d as
 // (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel as if s were 255;
-// alpha 255 copies the pixel and alpha 0 leaves d. blendPicture gives exactly
-// those pixels; it checks once against SDL's own blit over every alpha and a
-// spread of channel values, in long and short runs, and refuses to run when
-// this SDL blends otherwise.
+// alpha 255 copies the pixel and alpha 0 leaves d. A picture drawn at an
+// opacity m below 255 blends another way: alpha a * m / 255, then
+// s * a / 255 + d * (255 - a) / 255, each quotient floored. blendPicture
+// gives exactly those pixels; it checks once against SDL's own blit over
+// every alpha, a spread of channel values and of opacities, in long and short
+// runs, and refuses to run when this SDL blends otherwise.
 //
 // layColour lays one colour the same way, as a picture of that colour would
 // blend: the colour's share of each pixel is fixed, so each byte costs one
@@ -39,11 +41,11 @@ struct PictureView {
 // True when this SDL's blit blends as blendPicture does (checked once).
 bool pictureBlendMatchesSdl();
 
-// Blends `part` of `picture` 1:1 with its top left at (x, y) of `target`,
-// clipped to `clip` (and the surface). False, with nothing drawn, when the
-// surface is of another format or pictureBlendMatchesSdl() is false.
+// Blends `part` of `picture` 1:1 at `opacity` with its top left at (x, y) of
+// `target`, clipped to `clip` (and the surface). False, with nothing drawn,
+// when the surface is of another format or pictureBlendMatchesSdl() is false.
 bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
-                  const PictureView& picture, const SDL_Rect& part);
+                  const PictureView& picture, const SDL_Rect& part, std::uint8_t opacity = 255);
 
 // Lays `colour` over `area` of `target` (clipped to the surface, not to its
 // clip rectangle) as SDL_BlitSurface of a blending picture of that colour
