@@ -30,15 +30,43 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
     return alpha | rb | g;
 }
 
+#if defined(__SSE2__)
+// Four pixels s over d, as blendPixel blends each.
+inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // The alpha lanes of a pixel unpacked to 16 bits: the 4th of each 4.
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_and_si128(s, alphaMask);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    __m128i halves[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m128i s16 = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+        const __m128i d16 = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+        // Each pixel's alpha in all four of its lanes.
+        const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+        // The source's alpha lane counts as 255.
+        const __m128i sOwn = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), alphaLanes);
+        const __m128i mine = _mm_srli_epi16(_mm_mullo_epi16(sOwn, a16), 8);
+        const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)), 8);
+        halves[half] = _mm_add_epi16(mine, kept);
+    }
+    const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
+    // Opaque pixels are copied and clear ones leave what is there.
+    return _mm_or_si128(_mm_and_si128(opaque, s),
+                        _mm_or_si128(_mm_and_si128(clear, d),
+                                     _mm_andnot_si128(_mm_or_si128(opaque, clear), blended)));
+}
+#endif
+
 // A run of n pixels of `src` over `dst`.
 void blendRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    // The alpha lanes of a pixel unpacked to 16 bits: the 4th of each 4.
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i full = _mm_set1_epi16(255);
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i alpha = _mm_and_si128(s, alphaMask);
@@ -50,26 +78,7 @@ void blendRun(std::uint32_t* dst, const std::uint32_t* src, int n) {
             _mm_storeu_si128(at, s);
             continue;
         }
-        const __m128i d = _mm_loadu_si128(at);
-        __m128i halves[2];
-        for (int half = 0; half < 2; ++half) {
-            const __m128i s16 = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
-            const __m128i d16 = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
-            // Each pixel's alpha in all four of its lanes.
-            const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-            // The source's alpha lane counts as 255.
-            const __m128i sOwn = _mm_or_si128(_mm_andnot_si128(alphaLanes, s16), alphaLanes);
-            const __m128i mine = _mm_srli_epi16(_mm_mullo_epi16(sOwn, a16), 8);
-            const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)), 8);
-            halves[half] = _mm_add_epi16(mine, kept);
-        }
-        const __m128i blended = _mm_packus_epi16(halves[0], halves[1]);
-        // Opaque pixels are copied and clear ones leave what is there.
-        const __m128i out =
-            _mm_or_si128(_mm_and_si128(opaque, s),
-                         _mm_or_si128(_mm_and_si128(clear, d),
-                                      _mm_andnot_si128(_mm_or_si128(opaque, clear), blended)));
-        _mm_storeu_si128(at, out);
+        _mm_storeu_si128(at, blendFour(s, _mm_loadu_si128(at)));
     }
 #endif
     for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
@@ -335,11 +344,44 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
         std::uint32_t* out = rowOf(target, py) + area.x;
         std::int64_t u = std::llround((u0 + udx * first) * kOne);
         std::int64_t v = std::llround((v0 + vdx * first) * kOne);
-        for (int i = first; i < last; ++i, u += stepU, v += stepV) {
-            const int x = std::clamp(int(u >> 16), 0, lastX);
-            const int y = std::clamp(int(v >> 16), 0, lastY);
-            std::uint32_t s =
-                reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * pitch)[x];
+        const auto texelAt = [&](std::int64_t atU, std::int64_t atV) {
+            const int x = std::clamp(int(atU >> 16), 0, lastX);
+            const int y = std::clamp(int(atV >> 16), 0, lastY);
+            return reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * pitch)[x];
+        };
+        int i = first;
+#if defined(__SSE2__)
+        // Four pixels at a time: their texels fetched one by one, blended
+        // together. Untinted only (confetti pieces, the tinted ones, are small).
+        if (!tinted) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+            const __m128i colours = _mm_set1_epi32(0x00ffffff);
+            const __m128i fade = _mm_set1_epi32(opacity);
+            const __m128i one = _mm_set1_epi32(1);
+            const __m128i rounding = _mm_set1_epi32(127);
+            for (; i + 4 <= last; i += 4, u += 4 * stepU, v += 4 * stepV) {
+                __m128i s = _mm_set_epi32(int(texelAt(u + 3 * stepU, v + 3 * stepV)),
+                                          int(texelAt(u + 2 * stepU, v + 2 * stepV)),
+                                          int(texelAt(u + stepU, v + stepV)), int(texelAt(u, v)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xffff)
+                    continue;  // nothing to draw
+                if (opacity != 255) {
+                    // alphaOf in each lane: (a * opacity + 127) / 255, the
+                    // division as (x + 1 + (x >> 8)) >> 8, exact this far.
+                    const __m128i x =
+                        _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), fade), rounding);
+                    const __m128i a = _mm_srli_epi32(
+                        _mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
+                    s = _mm_or_si128(_mm_and_si128(s, colours), _mm_slli_epi32(a, 24));
+                }
+                __m128i* at = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(at, blendFour(s, _mm_loadu_si128(at)));
+            }
+        }
+#endif
+        for (; i < last; ++i, u += stepU, v += stepV) {
+            std::uint32_t s = texelAt(u, v);
             if ((s >> 24) == 0) continue;
             if (opacity != 255) s = (s & 0x00ffffffu) | (std::uint32_t(alphaOf[s >> 24]) << 24);
             if (tinted)
