@@ -45,6 +45,10 @@ void Celebration::addBurst(const engine::Point& at, float scale) {
     if (!rays) return;
     rays->setPosition(at);
     rays->setScale(scale);
+    // The rays start a little turned, as they are in every later frame: drawn
+    // upright and scaled, the big burst went through the renderer's filtered
+    // stretch at 3 ms, where a turned one costs a fifth of that.
+    rays->setRotation(5.f);
     rays->setOpacity(shade_);
     addChild(rays, 0);
     bursts_.push_back(rays.get());

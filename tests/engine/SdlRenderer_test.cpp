@@ -752,13 +752,18 @@ TEST_F(SdlRendererTest, TurnedPicturesLookAsSdlDrawsThem) {
         return Color3B{std::uint8_t(x * 2), std::uint8_t(y * 4),
                        std::uint8_t((x / 10 + y / 10) % 2 * 200)};
     });
+    // Drawn from the decoded pixels, or (uploaded) from the copy SDL holds
+    // once the picture was drawn upright and scaled.
     const struct {
         float rotation, scale;
         std::uint8_t opacity;
-    } cases[] = {{30, 1, 255}, {-75, 1.5f, 255}, {180, 0.7f, 160}, {5, 2, 90},
-                 {5, 2, 255},  {5, 1, 90},       {0.5f, 2, 255}};
+        bool uploaded;
+    } cases[] = {{30, 1, 255, false},   {-75, 1.5f, 255, false}, {180, 0.7f, 160, false},
+                 {5, 2, 90, false},     {5, 2, 255, false},      {5, 1, 90, false},
+                 {0.5f, 2, 255, false}, {30, 1, 255, true},      {180, 0.7f, 160, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("rotation " + std::to_string(c.rotation));
+        SCOPED_TRACE("rotation " + std::to_string(c.rotation) +
+                     (c.uploaded ? ", from its uploaded copy" : ""));
         engine::Headless h;
         engine::Sprite* shown = startOver(
             h,
@@ -773,8 +778,14 @@ TEST_F(SdlRendererTest, TurnedPicturesLookAsSdlDrawsThem) {
                 over->setOpacity(c.opacity);
                 return over;
             });
-        h.render();
         ASSERT_NE(shown, nullptr);
+        if (c.uploaded) {
+            shown->setRotation(0);
+            h.render();
+            shown->setRotation(c.rotation);
+            h.frames(1);
+        }
+        h.render();
         // Plain SDL: the same corners through SDL_RenderGeometry.
         SDL_Surface* out =
             SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);

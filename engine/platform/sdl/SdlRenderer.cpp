@@ -234,9 +234,6 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
                               {dest.getMaxX(), dest.getMinY()},
                               {dest.getMinX(), dest.getMinY()}};
     const float uv[4][2] = {{0.f, 0.f}, {w, 0.f}, {w, h}, {0.f, h}};
-    SDL_Texture* sdlTexture = impl.textureFor(renderer_);
-    if (!sdlTexture) return;
-    SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const float texW = float(impl.width), texH = float(impl.height);
     const SDL_Color colour{tint.r, tint.g, tint.b, opacity};
     SDL_Vertex vertices[4];
@@ -249,21 +246,37 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         vertices[i].color = colour;
         vertices[i].tex_coord = SDL_FPoint{tx / texW, ty / texH};
     }
+    // On the software output a turned picture is drawn here: SDL's triangles
+    // cost 25 ns a pixel. The corners on the output, and the picture's
+    // pixels they show.
+    SDL_FPoint corner[4], texel[4];
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = SDL_FPoint{vertices[i].position.x + float(canvas_.x),
+                               vertices[i].position.y + float(canvas_.y)};
+        texel[i] = SDL_FPoint{vertices[i].tex_coord.x * texW, vertices[i].tex_coord.y * texH};
+    }
+    const bool turnsHere = output_ != nullptr && software_;
+    // From the decoded pixels while nothing has uploaded them, as a 1:1
+    // blend is: the first frame of the level-passed burst spent 0.5 ms
+    // making its copy.
+    if (turnsHere && impl.holdsWhole() && impl.uploaded.count(renderer_) == 0) {
+        if (SDL_Surface* pixels = impl.decodedPixels()) {
+            const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch,
+                                   pixels->w, pixels->h};
+            clearUnless(false);
+            if (turnViewAt(view, corner, texel, tint, opacity)) return;
+        } else if (impl.uploadFailed) {
+            return;  // cannot be made again (logged)
+        }
+    }
+    SDL_Texture* sdlTexture = impl.textureFor(renderer_);
+    if (!sdlTexture) return;
+    SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Texture coordinates span the whole picture, so the whole one is drawn.
     if (!impl.holdsWhole()) sdlTexture = impl.wholeTextureFor(renderer_);
     if (!sdlTexture) return;
     clearUnless(false);
-    // On the software output a turned picture is drawn here: SDL's triangles
-    // cost 25 ns a pixel.
-    if (output_ != nullptr && software_) {
-        SDL_FPoint corner[4], texel[4];
-        for (int i = 0; i < 4; ++i) {
-            corner[i] = SDL_FPoint{vertices[i].position.x + float(canvas_.x),
-                                   vertices[i].position.y + float(canvas_.y)};
-            texel[i] = SDL_FPoint{vertices[i].tex_coord.x * texW, vertices[i].tex_coord.y * texH};
-        }
-        if (turnAt(sdlTexture, corner, texel, tint, opacity)) return;
-    }
+    if (turnsHere && turnAt(sdlTexture, corner, texel, tint, opacity)) return;
     static const int first[3] = {0, 1, 2};
     static const int second[3] = {0, 2, 3};
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
@@ -311,10 +324,17 @@ bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],
                          const SDL_FPoint texel[4], Color3B tint, std::uint8_t opacity) {
     PictureView view;
     if (!lockedPixels(texture, view)) return false;
-    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    const bool drawn = drawTurned(*output_, canvas, view, corner, texel, tint, opacity);
+    const bool drawn = turnViewAt(view, corner, texel, tint, opacity);
     SDL_UnlockTexture(texture);
     return drawn;
+}
+
+bool SdlRenderer::turnViewAt(const PictureView& view, const SDL_FPoint corner[4],
+                             const SDL_FPoint texel[4], Color3B tint, std::uint8_t opacity) {
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
+    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    return drawTurned(*output_, canvas, view, corner, texel, tint, opacity);
 }
 
 bool SdlRenderer::layColourAt(const SDL_FRect& to, int w, int h, Color4B colour) {

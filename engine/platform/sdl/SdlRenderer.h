@@ -94,6 +94,9 @@ class SdlRenderer : public Renderer {
     // `texel`; false when it cannot (the caller lets SDL draw it).
     bool turnAt(SDL_Texture* texture, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
                 Color3B tint, std::uint8_t opacity);
+    // The same from pixels in memory.
+    bool turnViewAt(const PictureView& view, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
+                    Color3B tint, std::uint8_t opacity);
     // Lays a solid colour where SDL would blit `to` at w x h; false when it
     // cannot (the caller blits a picture of the colour).
     bool layColourAt(const SDL_FRect& to, int w, int h, Color4B colour);
