@@ -31,7 +31,10 @@
 // by block instead (see worstBlockDifference). With --logic-frames N the
 // program only plays N frames of the round, for counting instructions with
 // callgrind. ROUND_BENCH_LIST=1 lists the quads of the frame on standard error.
+// --one-thread draws everything on the main thread (large software draws are
+// otherwise shared out over helper threads).
 
+#include "RowBands.h"
 #include "SdlRenderer.h"
 #include "TextureImpl.h"
 #include "map/smallLevelScene.h"
@@ -64,6 +67,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -866,7 +870,7 @@ struct FrameTimes {
     }
 };
 
-int worstFrames(int n, int pauseAt) {
+int worstFrames(int n, int pauseAt, bool paced) {
     Fixture& f = fixture();
     if (!f.ok) return 1;
     userInfo.health = 3;
@@ -909,6 +913,10 @@ int worstFrames(int n, int pauseAt) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count();
         // The frames of the scene change belong to the screens, not to play.
+        // Paced, each frame starts 1/60 s after the one before, as in the
+        // window loop: the work handed to other threads (pictures decoded
+        // ahead, saves) has that long, not one frame's drawing.
+        if (paced) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
         if (changing || Director::getInstance().isInSceneFade()) continue;
         if (marking) marked[mark] = t;
         if (passedAt < 0 && f.round->levelPassed) passedAt = i;  // this frame passed it
@@ -963,6 +971,10 @@ int main(int argc, char** argv) {
             g_accelerated = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--one-thread") == 0) {
+            engine::setBandHelpers(0);
+            continue;
+        }
         if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc &&
             std::sscanf(argv[++i], "%dx%d", &g_windowWide, &g_windowHigh) == 2 &&
             g_windowWide > 0 && g_windowHigh > 0) {
@@ -987,7 +999,9 @@ int main(int argc, char** argv) {
             int pauseAt = 0;  // --pause-at F: the back key at frame F, play on 60 frames later
             for (int j = 1; j + 1 < argc; ++j)
                 if (std::strcmp(argv[j], "--pause-at") == 0) pauseAt = std::atoi(argv[j + 1]);
-            return worstFrames(std::atoi(argv[i + 1]), pauseAt);
+            bool paced = false;  // --paced: 60 frames a second
+            for (int j = 1; j < argc; ++j) paced = paced || std::strcmp(argv[j], "--paced") == 0;
+            return worstFrames(std::atoi(argv[i + 1]), pauseAt, paced);
         }
     if (scaled()) {
         // Pictures scaled as the desktop window scales them.

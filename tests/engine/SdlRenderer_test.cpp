@@ -654,95 +654,118 @@ TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
 // Pictures that blend are drawn 1:1 onto the offscreen output by the engine
 // itself; the pixels must be SDL's blit's, for every alpha over every kind of
 // pixel beneath, wherever the picture lands, clipped or whole, at full
-// opacity and faded (SDL blends those another way).
+// opacity and faded (SDL blends those another way); and scaled, as SDL's
+// software renderer stretches a picture and blends the stretch.
 TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
     ASSERT_TRUE(engine::pictureBlendMatchesSdl()) << "this SDL blends otherwise: SDL draws all";
     const std::string busy = writeBmpWith("busy.bmp", 640, 1136, [](int x, int y) {
         return Color3B{std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y)};
     });
-    // Every alpha along a row, the colours changing down the picture.
+    // Every alpha along a row (shifted from row to row, so that no edge is
+    // see-through: the renderer narrows a blit to a picture's visible part,
+    // which scaled would sample differently from SDL's), the colours
+    // changing down the picture.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x)
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                       y * surface->pitch)[x] =
-                SDL_MapRGBA(surface->format, Uint8(y * 4), Uint8(255 - x), Uint8(x * y), Uint8(x));
+                SDL_MapRGBA(surface->format, Uint8(y * 4), Uint8(255 - x), Uint8(x * y),
+                            Uint8(x + y * 5));
     const std::string picture = (tempDir() / "alphas.png").string();
     ASSERT_EQ(IMG_SavePNG(surface, picture.c_str()), 0);
     SDL_FreeSurface(surface);
-    const engine::Point places[] = {{320, 568}, {100.5f, 200.25f}, {20, 1120}, {630, 10}};
+    // At 1:1 everywhere, clipped at each edge; scaled (SDL stretches, then
+    // blends) inside the screen. (Scaled across an edge, the renderer hands
+    // SDL only the part on the screen, which SDL samples a little
+    // differently from the whole.)
+    struct Case {
+        engine::Point at;
+        float scale;
+        std::uint8_t opacity;
+        bool uploadedFirst;
+    };
+    std::vector<Case> cases;
     for (const std::uint8_t opacity : {255, 150})
-        for (const bool uploadedFirst : {false, true})
-            for (const engine::Point& at : places) {
-                SCOPED_TRACE(
-                    std::to_string(at.x) + "," + std::to_string(at.y) + ", opacity " +
-                    std::to_string(opacity) +
-                    (uploadedFirst ? ", from its uploaded copy" : ", from its decoded pixels"));
-                engine::Headless h;
-                engine::Sprite* shown = startOver(
-                    h, [&] { return engine::Sprite::create(busy); },
-                    [&] {
-                        auto over = engine::Sprite::create(picture);
-                        over->setPosition(at);
-                        over->setOpacity(opacity);
-                        return over;
-                    });
-                ASSERT_NE(shown, nullptr);
-                if (uploadedFirst) {
-                    // Drawn scaled once, SDL draws it from an uploaded copy.
-                    shown->setScale(1.5f);
-                    h.render();
-                    shown->setScale(1);
-                    h.frames(1);
-                }
-                h.render();
+        for (const bool uploadedFirst : {false, true}) {
+            for (const engine::Point at : {engine::Point(320, 568), engine::Point(100.5f, 200.25f),
+                                           engine::Point(20, 1120), engine::Point(630, 10)})
+                cases.push_back({at, 1, opacity, uploadedFirst});
+            for (const float scale : {0.82f, 1.37f})
+                for (const engine::Point at :
+                     {engine::Point(320.3f, 568.6f), engine::Point(200.5f, 300.25f)})
+                    cases.push_back({at, scale, opacity, uploadedFirst});
+        }
+    for (const Case& c : cases) {
+        const engine::Point at = c.at;
+        const std::uint8_t opacity = c.opacity;
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y) + ", scale " +
+                     std::to_string(c.scale) + ", opacity " + std::to_string(opacity) +
+                     (c.uploadedFirst ? ", from its uploaded copy" : ", from its decoded pixels"));
+        engine::Headless h;
+        engine::Sprite* shown = startOver(
+            h, [&] { return engine::Sprite::create(busy); },
+            [&] {
+                auto over = engine::Sprite::create(picture);
+                over->setPosition(at);
+                over->setOpacity(opacity);
+                over->setScale(c.scale);
+                return over;
+            });
+        ASSERT_NE(shown, nullptr);
+        if (c.uploadedFirst) {
+            // Drawn tinted once, SDL draws it from an uploaded copy.
+            shown->setColor(Color3B{200, 200, 200});
+            h.render();
+            shown->setColor(Color3B{255, 255, 255});
+            h.frames(1);
+        }
+        h.render();
 
-                // The same with plain SDL.
-                SDL_Surface* out =
-                    SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-                SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
-                auto texture = [&](const std::string& file) {
-                    SDL_Surface* loaded = IMG_Load(file.c_str());
-                    SDL_Surface* argb =
-                        SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-                    SDL_FreeSurface(loaded);
-                    SDL_Texture* t = SDL_CreateTextureFromSurface(plain, argb);
-                    SDL_FreeSurface(argb);
-                    return t;
-                };
-                SDL_Texture* back = texture(busy);
-                SDL_Texture* front = texture(picture);
-                ASSERT_TRUE(back != nullptr && front != nullptr);
-                SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(plain, back, nullptr, nullptr);
-                SDL_SetTextureBlendMode(front, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureAlphaMod(front, opacity);
-                const SDL_FRect to{at.x - 128, 1136 - at.y - 32, 256, 64};
-                SDL_RenderCopyF(plain, front, nullptr, &to);
-                SDL_RenderPresent(plain);
-                int differ = 0;
-                for (int y = 0; y < 1136; ++y)
-                    for (int x = 0; x < 640; ++x) {
-                        Uint32 value = 0;
-                        SDL_memcpy(&value,
-                                   static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4,
-                                   4);
-                        Color4B want;
-                        SDL_GetRGBA(value, out->format, &want.r, &want.g, &want.b, &want.a);
-                        const Color4B got = h.pixel(x, y);
-                        if ((got.r != want.r || got.g != want.g || got.b != want.b ||
-                             got.a != want.a) &&
-                            differ++ < 3)
-                            ADD_FAILURE()
-                                << x << "," << y << ": " << str(got) << " against " << str(want);
-                    }
-                EXPECT_EQ(differ, 0);
-                SDL_DestroyTexture(back);
-                SDL_DestroyTexture(front);
-                SDL_DestroyRenderer(plain);
-                SDL_FreeSurface(out);
+        // The same with plain SDL.
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* plain = SDL_CreateSoftwareRenderer(out);
+        auto texture = [&](const std::string& file) {
+            SDL_Surface* loaded = IMG_Load(file.c_str());
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+            SDL_Texture* t = SDL_CreateTextureFromSurface(plain, argb);
+            SDL_FreeSurface(argb);
+            return t;
+        };
+        SDL_Texture* back = texture(busy);
+        SDL_Texture* front = texture(picture);
+        ASSERT_TRUE(back != nullptr && front != nullptr);
+        SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(plain, back, nullptr, nullptr);
+        SDL_SetTextureBlendMode(front, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(front, opacity);
+        SDL_SetTextureScaleMode(front, SDL_ScaleModeLinear);  // as the engine's pictures
+        const SDL_FRect to{at.x - 128 * c.scale, 1136 - at.y - 32 * c.scale, 256 * c.scale,
+                           64 * c.scale};
+        SDL_RenderCopyF(plain, front, nullptr, &to);
+        SDL_RenderPresent(plain);
+        int differ = 0;
+        for (int y = 0; y < 1136; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Uint32 value = 0;
+                SDL_memcpy(&value, static_cast<const Uint8*>(out->pixels) + y * out->pitch + x * 4,
+                           4);
+                Color4B want;
+                SDL_GetRGBA(value, out->format, &want.r, &want.g, &want.b, &want.a);
+                const Color4B got = h.pixel(x, y);
+                if ((got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a) &&
+                    differ++ < 3)
+                    ADD_FAILURE() << x << "," << y << ": " << str(got) << " against " << str(want);
             }
+        EXPECT_EQ(differ, 0);
+        SDL_DestroyTexture(back);
+        SDL_DestroyTexture(front);
+        SDL_DestroyRenderer(plain);
+        SDL_FreeSurface(out);
+    }
 }
 
 // A turned picture is drawn by the engine itself on the offscreen output; it

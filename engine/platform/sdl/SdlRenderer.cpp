@@ -19,6 +19,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : scaled_) SDL_DestroyTexture(entry.second.copy);
+    SDL_FreeSurface(scratch_);
     Texture::Impl::forgetRenderer(renderer_);
 }
 
@@ -95,6 +96,10 @@ void SdlRenderer::beginFrame() {
     ++frame_;
     Texture::Impl::setDrawingRenderer(renderer_);
     if (!scaled_.empty()) dropStaleCopies();
+    if (scratch_ != nullptr && frame_ - scratchFrame_ > 2) {
+        SDL_FreeSurface(scratch_);
+        scratch_ = nullptr;
+    }
 }
 
 void SdlRenderer::finishFrame() {
@@ -198,9 +203,35 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             // Otherwise another renderer holds the only copy: this one
             // uploads its own below.
         }
+        // A picture scaled at the design size is stretched by SDL and blended
+        // here, as SDL's software renderer itself does it: the same pixels,
+        // the blend shared out over threads, no fresh memory each frame, and
+        // no upload while the decoded pixels serve.
+        const bool stretchesHere = designSize && !replaces && output_ != nullptr && software_ &&
+                                   tint.r == 255 && tint.g == 255 && tint.b == 255 && w > 0 &&
+                                   h > 0 && (w != from.w || h != from.h);
+        if (stretchesHere && impl.uploaded.count(renderer_) == 0) {
+            if (SDL_Surface* pixels = impl.decodedPixels()) {
+                if (stretchAt(*pixels, from, to, w, h, opacity)) return;
+            } else if (impl.uploadFailed) {
+                return;  // cannot be made again (logged)
+            }
+        }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
         if (blendsHere && blendAt(sdlTexture, from, to, opacity)) return;
+        if (stretchesHere) {
+            PictureView view;
+            if (lockedPixels(sdlTexture, view)) {
+                SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+                    const_cast<std::uint8_t*>(view.pixels), view.w, view.h, 32, view.pitch,
+                    SDL_PIXELFORMAT_ARGB8888);
+                const bool drawn = pixels != nullptr && stretchAt(*pixels, from, to, w, h, opacity);
+                SDL_FreeSurface(pixels);
+                SDL_UnlockTexture(sdlTexture);
+                if (drawn) return;
+            }
+        }
         SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
@@ -318,6 +349,33 @@ bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, con
     const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
     return blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
                         int(float(canvas_.y) + to.y), view, from, opacity);
+}
+
+bool SdlRenderer::stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL_FRect& to, int w,
+                            int h, std::uint8_t opacity) {
+    if (SDL_GetRenderTarget(renderer_) != nullptr ||
+        source.format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // SDL's blit keeps to the canvas by narrowing the source in floating
+    // point, which a stretch of the whole would not give; those are left
+    // to SDL.
+    const SDL_Rect at{int(float(canvas_.x) + to.x), int(float(canvas_.y) + to.y), w, h};
+    if (at.x < canvas_.x || at.y < canvas_.y || at.x + w > canvas_.x + canvas_.width ||
+        at.y + h > canvas_.y + canvas_.height)
+        return false;
+    if (scratch_ == nullptr || scratch_->w < w || scratch_->h < h) {
+        const int wide = std::max(w, scratch_ ? scratch_->w : 0);
+        const int high = std::max(h, scratch_ ? scratch_->h : 0);
+        SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (scratch_ == nullptr) return false;
+    }
+    scratchFrame_ = frame_;
+    SDL_Rect part = from, into{0, 0, w, h};
+    if (SDL_SoftStretchLinear(&source, &part, scratch_, &into) != 0) return false;
+    const PictureView view{static_cast<const std::uint8_t*>(scratch_->pixels), scratch_->pitch, w,
+                           h};
+    return blendViewAt(view, into, to, opacity);
 }
 
 bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],

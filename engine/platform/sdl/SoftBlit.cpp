@@ -1,5 +1,7 @@
 #include "SoftBlit.h"
 
+#include "RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -257,15 +259,18 @@ bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
     SDL_Rect area{x, y, part.w, part.h};
     if (!clipTo(target, clip, area)) return true;
     if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
-    for (int row = area.y; row < area.y + area.h; ++row) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(
-                              picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
-                          (part.x + area.x - x);
-        if (opacity == 255)
-            blendRun(rowOf(target, row) + area.x, src, area.w);
-        else
-            fadedRun(rowOf(target, row) + area.x, src, area.w, opacity);
-    }
+    drawInBands(area.h, long(area.w) * area.h, [&](int first, int end) {
+        for (int row = area.y + first; row < area.y + end; ++row) {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*>(
+                    picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
+                (part.x + area.x - x);
+            if (opacity == 255)
+                blendRun(rowOf(target, row) + area.x, src, area.w);
+            else
+                fadedRun(rowOf(target, row) + area.x, src, area.w, opacity);
+        }
+    });
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;
 }
@@ -318,78 +323,83 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
     const int lastX = picture.w - 1, lastY = picture.h - 1;
     const auto stepU = static_cast<std::int64_t>(std::llround(udx * kOne));
     const auto stepV = static_cast<std::int64_t>(std::llround(vdx * kOne));
-    for (int py = area.y; py < area.y + area.h; ++py) {
-        // (s, t) and the texel at the centre of the row's first pixel.
-        const double cx = area.x + 0.5 - corner[0].x, cy = py + 0.5 - corner[0].y;
-        const double s0 = cx * sdx + cy * sdy, t0 = cx * tdx + cy * tdy;
-        const double u0 = texel[0].x + f1x * s0 + f2x * t0;
-        const double v0 = texel[0].y + f1y * s0 + f2y * t0;
-        // The pixels of the row inside the picture: 0 <= u < w, 0 <= v < h.
-        double from = 0, to = area.w;
-        auto within = [&](double start, double step, double limit) {
-            if (step == 0.0) {
-                if (start < 0.0 || start >= limit) to = from;  // none of the row
-                return;
-            }
-            double a = (0.0 - start) / step, b = (limit - start) / step;
-            if (a > b) std::swap(a, b);
-            from = std::max(from, a);
-            to = std::min(to, b);
-        };
-        within(u0, udx, w);
-        within(v0, vdx, h);
-        const int first = std::max(0, int(std::ceil(from - 1e-9)));
-        const int last = std::min(area.w, int(std::ceil(to - 1e-9)));
-        if (first >= last) continue;
-        std::uint32_t* out = rowOf(target, py) + area.x;
-        std::int64_t u = std::llround((u0 + udx * first) * kOne);
-        std::int64_t v = std::llround((v0 + vdx * first) * kOne);
-        const auto texelAt = [&](std::int64_t atU, std::int64_t atV) {
-            const int x = std::clamp(int(atU >> 16), 0, lastX);
-            const int y = std::clamp(int(atV >> 16), 0, lastY);
-            return reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * pitch)[x];
-        };
-        int i = first;
-#if defined(__SSE2__)
-        // Four pixels at a time: their texels fetched one by one, blended
-        // together. Untinted only (confetti pieces, the tinted ones, are small).
-        if (!tinted) {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
-            const __m128i colours = _mm_set1_epi32(0x00ffffff);
-            const __m128i fade = _mm_set1_epi32(opacity);
-            const __m128i one = _mm_set1_epi32(1);
-            const __m128i rounding = _mm_set1_epi32(127);
-            for (; i + 4 <= last; i += 4, u += 4 * stepU, v += 4 * stepV) {
-                __m128i s = _mm_set_epi32(int(texelAt(u + 3 * stepU, v + 3 * stepV)),
-                                          int(texelAt(u + 2 * stepU, v + 2 * stepV)),
-                                          int(texelAt(u + stepU, v + stepV)), int(texelAt(u, v)));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xffff)
-                    continue;  // nothing to draw
-                if (opacity != 255) {
-                    // alphaOf in each lane: (a * opacity + 127) / 255, the
-                    // division as (x + 1 + (x >> 8)) >> 8, exact this far.
-                    const __m128i x =
-                        _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), fade), rounding);
-                    const __m128i a = _mm_srli_epi32(
-                        _mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
-                    s = _mm_or_si128(_mm_and_si128(s, colours), _mm_slli_epi32(a, 24));
+    drawInBands(area.h, long(area.w) * area.h, [&](int firstRow, int endRow) {
+        for (int py = area.y + firstRow; py < area.y + endRow; ++py) {
+            // (s, t) and the texel at the centre of the row's first pixel.
+            const double cx = area.x + 0.5 - corner[0].x, cy = py + 0.5 - corner[0].y;
+            const double s0 = cx * sdx + cy * sdy, t0 = cx * tdx + cy * tdy;
+            const double u0 = texel[0].x + f1x * s0 + f2x * t0;
+            const double v0 = texel[0].y + f1y * s0 + f2y * t0;
+            // The pixels of the row inside the picture: 0 <= u < w, 0 <= v < h.
+            double from = 0, to = area.w;
+            auto within = [&](double start, double step, double limit) {
+                if (step == 0.0) {
+                    if (start < 0.0 || start >= limit) to = from;  // none of the row
+                    return;
                 }
-                __m128i* at = reinterpret_cast<__m128i*>(out + i);
-                _mm_storeu_si128(at, blendFour(s, _mm_loadu_si128(at)));
+                double a = (0.0 - start) / step, b = (limit - start) / step;
+                if (a > b) std::swap(a, b);
+                from = std::max(from, a);
+                to = std::min(to, b);
+            };
+            within(u0, udx, w);
+            within(v0, vdx, h);
+            const int first = std::max(0, int(std::ceil(from - 1e-9)));
+            const int last = std::min(area.w, int(std::ceil(to - 1e-9)));
+            if (first >= last) continue;
+            std::uint32_t* out = rowOf(target, py) + area.x;
+            std::int64_t u = std::llround((u0 + udx * first) * kOne);
+            std::int64_t v = std::llround((v0 + vdx * first) * kOne);
+            const auto texelAt = [&](std::int64_t atU, std::int64_t atV) {
+                const int x = std::clamp(int(atU >> 16), 0, lastX);
+                const int y = std::clamp(int(atV >> 16), 0, lastY);
+                return reinterpret_cast<const std::uint32_t*>(pixels +
+                                                              std::ptrdiff_t(y) * pitch)[x];
+            };
+            int i = first;
+#if defined(__SSE2__)
+            // Four pixels at a time: their texels fetched one by one, blended
+            // together. Untinted only (confetti pieces, the tinted ones, are small).
+            if (!tinted) {
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                const __m128i colours = _mm_set1_epi32(0x00ffffff);
+                const __m128i fade = _mm_set1_epi32(opacity);
+                const __m128i one = _mm_set1_epi32(1);
+                const __m128i rounding = _mm_set1_epi32(127);
+                for (; i + 4 <= last; i += 4, u += 4 * stepU, v += 4 * stepV) {
+                    __m128i s =
+                        _mm_set_epi32(int(texelAt(u + 3 * stepU, v + 3 * stepV)),
+                                      int(texelAt(u + 2 * stepU, v + 2 * stepV)),
+                                      int(texelAt(u + stepU, v + stepV)), int(texelAt(u, v)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) ==
+                        0xffff)
+                        continue;  // nothing to draw
+                    if (opacity != 255) {
+                        // alphaOf in each lane: (a * opacity + 127) / 255, the
+                        // division as (x + 1 + (x >> 8)) >> 8, exact this far.
+                        const __m128i x =
+                            _mm_add_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), fade), rounding);
+                        const __m128i a = _mm_srli_epi32(
+                            _mm_add_epi32(_mm_add_epi32(x, one), _mm_srli_epi32(x, 8)), 8);
+                        s = _mm_or_si128(_mm_and_si128(s, colours), _mm_slli_epi32(a, 24));
+                    }
+                    __m128i* at = reinterpret_cast<__m128i*>(out + i);
+                    _mm_storeu_si128(at, blendFour(s, _mm_loadu_si128(at)));
+                }
+            }
+#endif
+            for (; i < last; ++i, u += stepU, v += stepV) {
+                std::uint32_t s = texelAt(u, v);
+                if ((s >> 24) == 0) continue;
+                if (opacity != 255) s = (s & 0x00ffffffu) | (std::uint32_t(alphaOf[s >> 24]) << 24);
+                if (tinted)
+                    s = (s & 0xff000000u) | (std::uint32_t(redOf[(s >> 16) & 0xff]) << 16) |
+                        (std::uint32_t(greenOf[(s >> 8) & 0xff]) << 8) | blueOf[s & 0xff];
+                out[i] = blendPixel(s, out[i]);
             }
         }
-#endif
-        for (; i < last; ++i, u += stepU, v += stepV) {
-            std::uint32_t s = texelAt(u, v);
-            if ((s >> 24) == 0) continue;
-            if (opacity != 255) s = (s & 0x00ffffffu) | (std::uint32_t(alphaOf[s >> 24]) << 24);
-            if (tinted)
-                s = (s & 0xff000000u) | (std::uint32_t(redOf[(s >> 16) & 0xff]) << 16) |
-                    (std::uint32_t(greenOf[(s >> 8) & 0xff]) << 8) | blueOf[s & 0xff];
-            out[i] = blendPixel(s, out[i]);
-        }
-    }
+    });
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;
 }
@@ -411,12 +421,10 @@ bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour) {
     if (!pictureBlendMatchesSdl()) return false;
     if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
     const std::uint32_t share = colourShare(colour);
-    for (int y = part.y; y < part.y + part.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                     std::ptrdiff_t(y) * target.pitch) +
-                    part.x;
-        colourRun(row, part.w, share, 255u - colour.a);
-    }
+    drawInBands(part.h, long(part.w) * part.h, [&](int first, int end) {
+        for (int y = part.y + first; y < part.y + end; ++y)
+            colourRun(rowOf(target, y) + part.x, part.w, share, 255u - colour.a);
+    });
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;
 }
