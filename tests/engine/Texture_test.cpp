@@ -50,6 +50,24 @@ TEST_F(TextureTest, PicturesDecodeByContent) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// A decode started ahead and dropped (running still, or done) is not used:
+// the picture asked for later is read afresh, as the file now is.
+TEST_F(TextureTest, ADroppedDecodeAheadLeavesThePictureToBeReadAfresh) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = writeBmp("pic.bmp", 7, 3, 10, 20, 30);
+        Texture::decodeAhead(path);
+        if (round % 2 == 1) SDL_Delay(2);  // done by now, or nearly
+        Texture::dropDecodeAhead(path);
+        writeBmp("pic.bmp", 5, 4, 10, 20, 30);
+        RefPtr<Texture> t = Texture::createFromFile(path);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->pixelsWide(), 5) << round;
+        EXPECT_EQ(t->pixelsHigh(), 4) << round;
+    }
+    Texture::dropDecodesAhead();  // waits for those still running
+    EXPECT_TRUE(logLines.empty());
+}
+
 // PNG files are decoded by libpng straight into the engine's pixel order:
 // the pixels must be SDL_image's, converted, whatever kind of PNG it is.
 TEST_F(TextureTest, PngPicturesHoldSdlImagesPixels) {

@@ -52,7 +52,8 @@ class Texture : public Ref {
     static void decodeAhead(const std::string& fullPath);
     // Waits for and drops every decode started ahead that nothing took.
     static void dropDecodesAhead();
-    // The same for one picture.
+    // Drops one picture's decode started ahead, without waiting: one still
+    // running finishes on its worker thread and gives its pixels back there.
     static void dropDecodeAhead(const std::string& fullPath);
     // Renders text in the definition's colour wrapped in its box, at the
     // definition's scale. Null, with one log line, when the font cannot be found.

@@ -2,6 +2,7 @@
 
 #include "RingedLine.h"
 #include "TextureImpl.h"
+#include "Workers.h"
 #include <png.h>
 
 #include "engine/Director.h"
@@ -14,11 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -254,37 +257,33 @@ Decoded decodeQuietly(const std::string& fullPath) {
 
 // Frees decoded pixels. A large picture's go on a worker thread while the
 // engine runs: giving 2.9 MB back to the system cost the frame that closed
-// the help 1.3 ms. (The list of those frees is never destroyed: pictures
-// are freed during the program's exit too, in no set order with it.)
+// the help 1.3 ms.
 void freePixels(SDL_Surface* pixels) {
     if (pixels == nullptr) return;
     constexpr std::size_t kLarge = std::size_t(1) << 20;
-    static auto* const pending = new std::vector<std::future<void>>();
-    std::vector<std::future<void>>& freeing = *pending;
-    if (Director::isAlive() && std::size_t(pixels->h) * std::size_t(pixels->pitch) >= kLarge) {
-        freeing.erase(std::remove_if(freeing.begin(), freeing.end(),
-                                     [](const std::future<void>& f) {
-                                         return f.wait_for(std::chrono::seconds(0)) ==
-                                                std::future_status::ready;
-                                     }),
-                      freeing.end());
-        try {
-            freeing.push_back(std::async(std::launch::async, [pixels] {
-                SDL_FreeSurface(pixels);
-                SDL_TLSCleanup();
-            }));
-            return;
-        } catch (const std::system_error&) {
-            // no thread to be had: freed here
-        }
-    }
+    if (Director::isAlive() && std::size_t(pixels->h) * std::size_t(pixels->pitch) >= kLarge &&
+        runOnWorker([pixels] { SDL_FreeSurface(pixels); }))
+        return;
     SDL_FreeSurface(pixels);
 }
 
-// Decodes started ahead on worker threads, by full path.
-std::map<std::string, std::future<Decoded>>& decodesAhead() {
-    static std::map<std::string, std::future<Decoded>> pending;
+// A decode started ahead on a worker thread. Once dropped, a decode still
+// running gives its pixels back itself as it finishes.
+struct DecodeAhead {
+    std::future<Decoded> result;
+    std::shared_ptr<std::atomic<bool>> dropped;
+};
+
+// Decodes started ahead, by full path.
+std::map<std::string, DecodeAhead>& decodesAhead() {
+    static std::map<std::string, DecodeAhead> pending;
     return pending;
+}
+
+// Decodes dropped while still running, for dropDecodesAhead to wait for.
+std::vector<std::future<Decoded>>& decodesDropped() {
+    static std::vector<std::future<Decoded>> dropped;
+    return dropped;
 }
 
 // The pixels of a picture file (null, logged, when it cannot be read), from
@@ -294,7 +293,7 @@ SurfacePtr decodeFile(const std::string& fullPath, std::optional<SDL_Rect>* visi
     Decoded decoded;
     auto ahead = decodesAhead().find(fullPath);
     if (ahead != decodesAhead().end()) {
-        decoded = ahead->second.get();
+        decoded = ahead->second.result.get();
         decodesAhead().erase(ahead);
     } else {
         decoded = decodeQuietly(fullPath);
@@ -856,32 +855,50 @@ void Texture::decodeAhead(const std::string& fullPath) {
     // threads at once; start it here, on the main thread (a second call only
     // checks that it is started).
     IMG_Init(IMG_INIT_PNG);
-    try {
-        decodesAhead()[fullPath] = std::async(std::launch::async, [fullPath] {
-            Decoded decoded = decodeQuietly(fullPath);
-            if (decoded.pixels) {
-                // The scan for the visible part is a pass over every pixel:
-                // the worker does it too.
-                SDL_Surface* pixels = decoded.pixels.get();
-                decoded.visible = surfaceIsOpaque(pixels) ? SDL_Rect{0, 0, pixels->w, pixels->h}
-                                                          : visibleBounds(pixels);
-                decoded.measured = true;
-            }
-            SDL_TLSCleanup();  // SDL's per-thread error text, which a thread of
-                               // its own making would free as it ends
-            return decoded;
-        });
-    } catch (const std::system_error&) {
-        decodesAhead().erase(fullPath);  // no thread to be had: decoded when asked for
-    }
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    auto decode = std::make_shared<std::packaged_task<Decoded()>>([fullPath, dropped] {
+        Decoded decoded = decodeQuietly(fullPath);
+        if (dropped->load()) return Decoded{};  // its pixels go here, on the worker
+        if (decoded.pixels) {
+            // The scan for the visible part is a pass over every pixel: the
+            // worker does it too.
+            SDL_Surface* pixels = decoded.pixels.get();
+            decoded.visible = surfaceIsOpaque(pixels) ? SDL_Rect{0, 0, pixels->w, pixels->h}
+                                                      : visibleBounds(pixels);
+            decoded.measured = true;
+        }
+        return decoded;
+    });
+    std::future<Decoded> result = decode->get_future();
+    // Without a worker it is decoded when asked for.
+    if (runOnWorker([decode] { (*decode)(); }))
+        decodesAhead()[fullPath] = DecodeAhead{std::move(result), dropped};
 }
 
 void Texture::dropDecodesAhead() {
-    decodesAhead().clear();  // each future waits for its thread
+    for (auto& entry : decodesAhead()) entry.second.result.wait();
+    decodesAhead().clear();
+    for (std::future<Decoded>& dropped : decodesDropped()) dropped.wait();
+    decodesDropped().clear();
 }
 
 void Texture::dropDecodeAhead(const std::string& fullPath) {
-    decodesAhead().erase(fullPath);
+    auto it = decodesAhead().find(fullPath);
+    if (it == decodesAhead().end()) return;
+    DecodeAhead ahead = std::move(it->second);
+    decodesAhead().erase(it);
+    ahead.dropped->store(true);
+    std::vector<std::future<Decoded>>& dropped = decodesDropped();
+    dropped.push_back(std::move(ahead.result));
+    // Those done give back what they hold (a large picture on a worker).
+    for (auto d = dropped.begin(); d != dropped.end();) {
+        if (d->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++d;
+            continue;
+        }
+        freePixels(d->get().pixels.release());
+        d = dropped.erase(d);
+    }
 }
 
 Size Texture::measureText(const TextDefinition& def) {
