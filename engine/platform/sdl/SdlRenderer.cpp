@@ -364,8 +364,10 @@ bool SdlRenderer::stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL
         at.y + h > canvas_.y + canvas_.height)
         return false;
     if (scratch_ == nullptr || scratch_->w < w || scratch_->h < h) {
-        const int wide = std::max(w, scratch_ ? scratch_->w : 0);
-        const int high = std::max(h, scratch_ ? scratch_->h : 0);
+        // With room to grow: a picture springing in grows a little every
+        // frame, and fresh memory costs its frame about 0.5 ms a MB.
+        const int wide = std::max(w + w / 4, scratch_ ? scratch_->w : 0);
+        const int high = std::max(h + h / 4, scratch_ ? scratch_->h : 0);
         SDL_FreeSurface(scratch_);
         scratch_ = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
         if (scratch_ == nullptr) return false;

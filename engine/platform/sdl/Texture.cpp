@@ -257,10 +257,11 @@ Decoded decodeQuietly(const std::string& fullPath) {
 
 // Frees decoded pixels. A large picture's go on a worker thread while the
 // engine runs: giving 2.9 MB back to the system cost the frame that closed
-// the help 1.3 ms.
+// the help 1.3 ms, and the pause window's 1 MB background 0.3 ms. (The
+// allocator hands the pages of a block this large back at once.)
 void freePixels(SDL_Surface* pixels) {
     if (pixels == nullptr) return;
-    constexpr std::size_t kLarge = std::size_t(1) << 20;
+    constexpr std::size_t kLarge = std::size_t(256) << 10;
     if (Director::isAlive() && std::size_t(pixels->h) * std::size_t(pixels->pitch) >= kLarge &&
         runOnWorker([pixels] { SDL_FreeSurface(pixels); }))
         return;
