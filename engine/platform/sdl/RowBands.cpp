@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,10 @@ constexpr long kLargeDraw = 65536;
 // is taken by the others.
 constexpr int kBandsEach = 4;
 constexpr int kMostHelpers = 3;
+// A helper keeps looking for the next draw this long before it sleeps: the
+// large draws of a frame come one after another, and waking a sleeping
+// thread took longer than a small draw.
+constexpr auto kStayAwake = std::chrono::microseconds(300);
 
 int defaultHelpers() {
     const unsigned processors = std::thread::hardware_concurrency();
@@ -67,7 +72,7 @@ class BandPool {
             taking_ = helpers;
             next_.store(0, std::memory_order_relaxed);
             done_.store(0, std::memory_order_relaxed);
-            ++job_;
+            job_.store(job_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         }
         wake_.notify_all();
         take(draw, rows, bands);
@@ -95,6 +100,12 @@ class BandPool {
         unsigned long seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            while (job_.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < until)
+                relax();
+            lock.lock();
             wake_.wait(lock, [&] {
                 return stopping_ || (draw_ != nullptr && job_ != seen && index < taking_);
             });
@@ -117,7 +128,7 @@ class BandPool {
     // The job, under the mutex; its bands are counted without it.
     const std::function<void(int, int)>* draw_ = nullptr;
     int rows_ = 0, bands_ = 0, taking_ = 0, inside_ = 0;
-    unsigned long job_ = 0;
+    std::atomic<unsigned long> job_{0};  // written under the mutex
     bool stopping_ = false;
     std::atomic<int> next_{0}, done_{0};
 };
