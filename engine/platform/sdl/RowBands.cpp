@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -58,10 +59,15 @@ class BandPool {
     }
 
     void run(int rows, const std::function<void(int, int)>& draw) {
-        const int helpers = wanted();
+        int helpers = wanted();
         while (int(helpers_.size()) < helpers) {
             const int index = int(helpers_.size());
-            helpers_.emplace_back([this, index] { help(index); });
+            try {
+                helpers_.emplace_back([this, index] { help(index); });
+            } catch (const std::system_error&) {
+                helpers = index;  // as many as could be had
+                setWanted(index);
+            }
         }
         const int bands = std::min(rows, (helpers + 1) * kBandsEach);
         {

@@ -184,12 +184,11 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             opacity == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255 &&
             (!designSize || (w == from.w && h == from.h)) && layColourAt(to, w, h, impl.colour))
             return;
-        // A 1:1 blend (SDL copies an opaque picture fast itself; a faded one
-        // it blends too) is done here, with SDL's arithmetic, several times
-        // faster; from the decoded
-        // pixels themselves while nothing has uploaded them, so no copy of
-        // them is made (the fresh memory of a full-screen copy cost its frame
-        // 1.5 ms).
+        // A 1:1 blend, faded or not (SDL copies an opaque picture at full
+        // opacity fast itself), is done here with SDL's arithmetic, several
+        // times faster; from the decoded pixels themselves while nothing has
+        // uploaded them, so no copy of them is made (the fresh memory of a
+        // full-screen copy cost its frame 1.5 ms).
         const bool blendsHere = !replaces && output_ != nullptr && software_ && tint.r == 255 &&
                                 tint.g == 255 && tint.b == 255 && w == from.w && h == from.h;
         if (blendsHere && impl.uploaded.count(renderer_) == 0) {
