@@ -221,6 +221,9 @@ TEST_F(TextureUploadTest, ReloadAfterDropDrawsTheSamePixelsFromTheSources) {
         s.addChild(plain);
         auto green = engine::Sprite::create("gone.bmp");
         green->setPosition(100, 100);
+        // Tinted, it is drawn by SDL from an uploaded copy, which holds its
+        // only pixels (one drawn from its decoded pixels keeps them).
+        green->setColor(Color3B{255, 255, 254});
         s.addChild(green);
         if (font) {
             auto label = engine::LabelTTF::create("Reloaded", "Arial", 48);

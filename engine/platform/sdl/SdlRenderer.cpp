@@ -184,18 +184,19 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
             opacity == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255 &&
             (!designSize || (w == from.w && h == from.h)) && layColourAt(to, w, h, impl.colour))
             return;
-        // A 1:1 blend, faded or not (SDL copies an opaque picture at full
-        // opacity fast itself), is done here with SDL's arithmetic, several
-        // times faster; from the decoded pixels themselves while nothing has
-        // uploaded them, so no copy of them is made (the fresh memory of a
-        // full-screen copy cost its frame 1.5 ms).
-        const bool blendsHere = !replaces && output_ != nullptr && software_ && tint.r == 255 &&
-                                tint.g == 255 && tint.b == 255 && w == from.w && h == from.h;
+        // A 1:1 blend, faded or not, is done here with SDL's arithmetic,
+        // several times faster, and so is a 1:1 copy of an opaque picture,
+        // its rows shared out over threads as the blends' are; from the
+        // decoded pixels themselves while nothing has uploaded them, so no
+        // copy of them is made (the fresh memory of a full-screen copy cost
+        // its frame 1.5 ms).
+        const bool blendsHere = output_ != nullptr && software_ && tint.r == 255 && tint.g == 255 &&
+                                tint.b == 255 && w == from.w && h == from.h;
         if (blendsHere && impl.uploaded.count(renderer_) == 0) {
             if (SDL_Surface* pixels = impl.decodedPixels()) {
                 const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels),
                                        pixels->pitch, pixels->w, pixels->h};
-                if (blendViewAt(view, from, to, opacity)) return;
+                if (blendViewAt(view, from, to, opacity, replaces)) return;
             } else if (impl.uploadFailed) {
                 return;  // cannot be made again (logged)
             }
@@ -218,7 +219,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
-        if (blendsHere && blendAt(sdlTexture, from, to, opacity)) return;
+        if (blendsHere && blendAt(sdlTexture, from, to, opacity, replaces)) return;
         if (stretchesHere) {
             PictureView view;
             if (lockedPixels(sdlTexture, view)) {
@@ -331,23 +332,24 @@ bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
 }
 
 bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to,
-                          std::uint8_t opacity) {
+                          std::uint8_t opacity, bool copy) {
     PictureView view;
     if (!lockedPixels(texture, view)) return false;
-    const bool drawn = blendViewAt(view, from, to, opacity);
+    const bool drawn = blendViewAt(view, from, to, opacity, copy);
     SDL_UnlockTexture(texture);
     return drawn;
 }
 
 bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
-                              std::uint8_t opacity) {
+                              std::uint8_t opacity, bool copy) {
     if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
     SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
     // The corner as SDL's software renderer takes it (the viewport added, then
     // cut to whole pixels), clipped to the canvas as its blit is.
     const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    return blendPicture(*output_, canvas, int(float(canvas_.x) + to.x),
-                        int(float(canvas_.y) + to.y), view, from, opacity);
+    const int x = int(float(canvas_.x) + to.x), y = int(float(canvas_.y) + to.y);
+    return copy ? copyPicture(*output_, canvas, x, y, view, from)
+                : blendPicture(*output_, canvas, x, y, view, from, opacity);
 }
 
 bool SdlRenderer::stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL_FRect& to, int w,

@@ -84,12 +84,13 @@ class SdlRenderer : public Renderer {
     // be read so or the output is not the target.
     bool lockedPixels(SDL_Texture* texture, PictureView& view);
     // Blends the texture's `from` 1:1 at `opacity` where SDL would blit it
-    // to `to`; false when it cannot (the caller lets SDL blit).
+    // to `to`, or with `copy` copies it (an opaque picture that replaces
+    // what is under it); false when it cannot (the caller lets SDL blit).
     bool blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to,
-                 std::uint8_t opacity);
+                 std::uint8_t opacity, bool copy = false);
     // The same from pixels in memory.
     bool blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
-                     std::uint8_t opacity);
+                     std::uint8_t opacity, bool copy = false);
     // Draws the texture as the quad of `corner` (output pixels) showing
     // `texel`; false when it cannot (the caller lets SDL draw it).
     bool turnAt(SDL_Texture* texture, const SDL_FPoint corner[4], const SDL_FPoint texel[4],

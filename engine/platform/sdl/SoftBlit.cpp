@@ -275,6 +275,24 @@ bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
     return true;
 }
 
+bool copyPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                 const PictureView& picture, const SDL_Rect& part) {
+    if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect area{x, y, part.w, part.h};
+    if (!clipTo(target, clip, area)) return true;
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    drawInBands(area.h, long(area.w) * area.h, [&](int first, int end) {
+        for (int row = area.y + first; row < area.y + end; ++row)
+            std::memcpy(rowOf(target, row) + area.x,
+                        reinterpret_cast<const std::uint32_t*>(
+                            picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
+                            (part.x + area.x - x),
+                        sizeof(std::uint32_t) * std::size_t(area.w));
+    });
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
+}
+
 bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& picture,
                 const SDL_FPoint corner[4], const SDL_FPoint texel[4], Color3B tint,
                 std::uint8_t opacity) {

@@ -47,6 +47,13 @@ bool pictureBlendMatchesSdl();
 bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
                   const PictureView& picture, const SDL_Rect& part, std::uint8_t opacity = 255);
 
+// Copies `part` of `picture` 1:1 with its top left at (x, y) of `target`,
+// clipped to `clip` (and the surface), as SDL's blit of an opaque picture
+// that does not blend copies it. False, with nothing drawn, when the surface
+// is of another format.
+bool copyPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                 const PictureView& picture, const SDL_Rect& part);
+
 // Lays `colour` over `area` of `target` (clipped to the surface, not to its
 // clip rectangle) as SDL_BlitSurface of a blending picture of that colour
 // would: an opaque colour replaces the pixels, a clear one leaves them.
