@@ -338,10 +338,21 @@ void GameFighting::keepPicturesReady() {
     // the screen before gone, the decodes done), so the two screens never
     // hold them together.
     constexpr int kKeepFrame = 4;
+    constexpr int kAfterPassed = 3;  // frames after the one that passed the level
+    if (levelPassed && framesPassed_ >= 0 && framesPassed_ < kAfterPassed &&
+        ++framesPassed_ == kAfterPassed) {
+        letGoPausePictures();
+        SucessWin::preloadPictures();
+    }
     if (pausePicturesKept_ || levelPassed || ++framesEntered_ < kKeepFrame) return;
     PauseInterface::keepPicturesReady();
     Celebration::keepPicturesReady();
     pausePicturesKept_ = celebrationKept_ = true;
+}
+
+void GameFighting::letGoPausePictures() {
+    if (pausePicturesKept_) PauseInterface::letGoPictures();
+    pausePicturesKept_ = false;
 }
 
 void GameFighting::retireHiddenItems() {
@@ -830,19 +841,19 @@ void GameFighting::modleChange() {
     if (buttonMenu != nullptr) buttonMenu->setEnabled(false);
     setTouchEnabled(false);
     levelPassed = true;
-    // No more play to pause: the pause window's pictures go before the
-    // success or final window's come.
-    if (pausePicturesKept_) PauseInterface::letGoPictures();
-    pausePicturesKept_ = false;
-    // After the season's last level the final window opens at once.
+    // After the season's last level the final window opens at once; there is
+    // no more play to pause, so the pause window's pictures go before its come.
     if (chosenLevel() == Seasons::kLastLevel) {
+        letGoPausePictures();
         if (engine::RefPtr<FinalWin> finalWin = FinalWin::create()) addChild(finalWin, 100000);
         setTouchEnabled(false);
         return;
     }
     // Otherwise the level-passed picture fades, and the next frame opens the
-    // success window, whose pictures decode meanwhile.
-    SucessWin::preloadPictures();
+    // success window. The pause window's pictures go, and the success
+    // window's start decoding, a few frames on (keepPicturesReady): this
+    // frame has the most to draw of the round.
+    framesPassed_ = 0;
     engine::RefPtr<engine::Sprite> picture =
         engine::Sprite::createWithSpriteFrameName(LevelPassing::pictureName());
     picture->setPosition(VisibleRect::center());

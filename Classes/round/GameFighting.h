@@ -195,6 +195,8 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // Every frame step: the pause window's and the celebration's pictures,
     // kept ready from a few frames after the round entered until it leaves.
     void keepPicturesReady();
+    // Lets the pause window's pictures go, once no pause can come.
+    void letGoPausePictures();
     // Hidden items leave the layer and the list.
     void retireHiddenItems();
     void dropItem(QDungDung* item);
@@ -210,6 +212,7 @@ class GameFighting : public engine::Layer, public RoundFlags {
     // given back between two words.
     engine::RefPtr<engine::SpriteFrame> wordFrame_;
     int framesEntered_ = 0;           // frame steps since the round entered
+    int framesPassed_ = -1;           // frame steps since the level was passed, -1 before
     bool pausePicturesKept_ = false;  // PauseInterface::keepPicturesReady holds
     bool celebrationKept_ = false;    // Celebration::keepPicturesReady holds
 };
