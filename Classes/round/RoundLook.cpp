@@ -146,18 +146,22 @@ void RoundLook::blink(engine::Sprite& light) {
          engine::FadeTo::create(0.1f, 60), engine::FadeTo::create(0.1f, 255)}));
 }
 
-void RoundLook::celebratePassed(engine::Sprite& picture) {
+void RoundLook::springPassed(engine::Sprite& picture) {
     passed_ = &picture;
+    celebration_ = nullptr;  // its own comes the next frame
+    // The picture springs in; its own wait and fade run on as before.
+    picture.setScale(0.82f);
+    picture.runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.14f, 1.06f), engine::ScaleTo::create(0.1f, 1.f)}));
+}
+
+void RoundLook::celebratePassed(engine::Sprite& picture) {
     const engine::Point centre = picture.getPosition();
     engine::RefPtr<Celebration> c =
         Celebration::create(engine::Rect(48, centre.y - 330, 544, 660), 30);
     c->addBurst(centre, 1.5f);
     addChild(c, 0);
     celebration_ = c.get();
-    // The picture springs in; its own wait and fade run on as before.
-    picture.setScale(0.82f);
-    picture.runAction(engine::Sequence::create(
-        {engine::ScaleTo::create(0.14f, 1.06f), engine::ScaleTo::create(0.1f, 1.f)}));
 }
 
 void RoundLook::popCombo(GameFighting& r) {
@@ -262,9 +266,12 @@ void RoundLook::step(float) {
     popCombo(*r);
     shadeTiles(*r);
 
-    // The level-passed picture celebrates, and its celebration fades with it.
-    if (r->passedPicture != nullptr && passed_ != r->passedPicture)
-        celebratePassed(*r->passedPicture);
+    // The level-passed picture springs in at once; its celebration (rays and
+    // confetti) starts a frame later, since the frame that passes the level
+    // has the most to draw of the round, and fades with the picture.
+    if (passed_ != nullptr && celebration_ == nullptr && passed_ == r->passedPicture)
+        celebratePassed(*passed_);
+    if (r->passedPicture != nullptr && passed_ != r->passedPicture) springPassed(*r->passedPicture);
     if (celebration_ != nullptr && passed_ != nullptr)
         celebration_->setShade(passed_->getOpacity());
 }

@@ -56,6 +56,7 @@ class RoundLook : public engine::Node {
     void showMark(const engine::Point& at, bool right);
     void puff(const engine::Point& at);
     void blink(engine::Sprite& light);
+    void springPassed(engine::Sprite& picture);
     void celebratePassed(engine::Sprite& picture);
     void popCombo(GameFighting& round);
     void shadeTiles(GameFighting& round);
