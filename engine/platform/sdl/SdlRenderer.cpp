@@ -5,8 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
+
+namespace {
+
+// A decoded picture's pixels, as the blends read them.
+PictureView viewOf(const SDL_Surface& pixels) {
+    return PictureView{static_cast<const std::uint8_t*>(pixels.pixels), pixels.pitch, pixels.w,
+                       pixels.h};
+}
+
+}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
     : renderer_(renderer), design_(design) {
@@ -192,17 +203,6 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // its frame 1.5 ms).
         const bool blendsHere = output_ != nullptr && software_ && tint.r == 255 && tint.g == 255 &&
                                 tint.b == 255 && w == from.w && h == from.h;
-        if (blendsHere && impl.uploaded.count(renderer_) == 0) {
-            if (SDL_Surface* pixels = impl.decodedPixels()) {
-                const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels),
-                                       pixels->pitch, pixels->w, pixels->h};
-                if (blendViewAt(view, from, to, opacity, replaces)) return;
-            } else if (impl.uploadFailed) {
-                return;  // cannot be made again (logged)
-            }
-            // Otherwise another renderer holds the only copy: this one
-            // uploads its own below.
-        }
         // A picture scaled at the design size is stretched by SDL and blended
         // here, as SDL's software renderer itself does it: the same pixels,
         // the blend shared out over threads, no fresh memory each frame, and
@@ -210,28 +210,19 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         const bool stretchesHere = designSize && !replaces && output_ != nullptr && software_ &&
                                    tint.r == 255 && tint.g == 255 && tint.b == 255 && w > 0 &&
                                    h > 0 && (w != from.w || h != from.h);
-        if (stretchesHere && impl.uploaded.count(renderer_) == 0) {
-            if (SDL_Surface* pixels = impl.decodedPixels()) {
-                if (stretchAt(*pixels, from, to, w, h, opacity)) return;
-            } else if (impl.uploadFailed) {
-                return;  // cannot be made again (logged)
-            }
+        const auto drawHere = [&](const PictureView& view) {
+            return blendsHere ? blendViewAt(view, from, to, opacity, replaces)
+                              : stretchAt(view, from, to, w, h, opacity);
+        };
+        if (blendsHere || stretchesHere) {
+            bool lost = false;
+            if (SDL_Surface* pixels = decodedHere(impl, lost))
+                if (drawHere(viewOf(*pixels))) return;
+            if (lost) return;  // cannot be made again (logged)
         }
         SDL_Texture* sdlTexture = impl.textureFor(renderer_);
         if (!sdlTexture) return;
-        if (blendsHere && blendAt(sdlTexture, from, to, opacity, replaces)) return;
-        if (stretchesHere) {
-            PictureView view;
-            if (lockedPixels(sdlTexture, view)) {
-                SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
-                    const_cast<std::uint8_t*>(view.pixels), view.w, view.h, 32, view.pitch,
-                    SDL_PIXELFORMAT_ARGB8888);
-                const bool drawn = pixels != nullptr && stretchAt(*pixels, from, to, w, h, opacity);
-                SDL_FreeSurface(pixels);
-                SDL_UnlockTexture(sdlTexture);
-                if (drawn) return;
-            }
-        }
+        if ((blendsHere || stretchesHere) && drawLocked(sdlTexture, drawHere)) return;
         SDL_SetTextureBlendMode(sdlTexture, replaces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // An opaque picture (the background) is kept scaled too: copying
         // it 1:1 is a row copy, where its filtered stretch cost as much as a
@@ -290,15 +281,16 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     // From the decoded pixels while nothing has uploaded them, as a 1:1
     // blend is: the first frame of the level-passed burst spent 0.5 ms
     // making its copy.
-    if (turnsHere && impl.holdsWhole() && impl.uploaded.count(renderer_) == 0) {
-        if (SDL_Surface* pixels = impl.decodedPixels()) {
-            const PictureView view{static_cast<const std::uint8_t*>(pixels->pixels), pixels->pitch,
-                                   pixels->w, pixels->h};
+    const auto turnHere = [&](const PictureView& view) {
+        return turnViewAt(view, corner, texel, tint, opacity);
+    };
+    if (turnsHere && impl.holdsWhole()) {
+        bool lost = false;
+        if (SDL_Surface* pixels = decodedHere(impl, lost)) {
             clearUnless(false);
-            if (turnViewAt(view, corner, texel, tint, opacity)) return;
-        } else if (impl.uploadFailed) {
-            return;  // cannot be made again (logged)
+            if (turnHere(viewOf(*pixels))) return;
         }
+        if (lost) return;  // cannot be made again (logged)
     }
     SDL_Texture* sdlTexture = impl.textureFor(renderer_);
     if (!sdlTexture) return;
@@ -307,7 +299,7 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     if (!impl.holdsWhole()) sdlTexture = impl.wholeTextureFor(renderer_);
     if (!sdlTexture) return;
     clearUnless(false);
-    if (turnsHere && turnAt(sdlTexture, corner, texel, tint, opacity)) return;
+    if (turnsHere && drawLocked(sdlTexture, turnHere)) return;
     static const int first[3] = {0, 1, 2};
     static const int second[3] = {0, 2, 3};
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
@@ -316,9 +308,21 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, second, 3);
 }
 
-bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
+SDL_Surface* SdlRenderer::decodedHere(Texture::Impl& impl, bool& lost) {
+    lost = false;
+    if (impl.uploaded.count(renderer_) != 0) return nullptr;
+    SDL_Surface* pixels = impl.decodedPixels();
+    // None, and none to be had: the picture is lost. Otherwise another
+    // renderer holds the only copy, and this one uploads its own.
+    lost = pixels == nullptr && impl.uploadFailed;
+    return pixels;
+}
+
+bool SdlRenderer::drawLocked(SDL_Texture* texture,
+                             const std::function<bool(const PictureView&)>& draw) {
     // Only onto the output itself, not into a copy being made.
     if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    PictureView view;
     int access = 0;
     if (SDL_QueryTexture(texture, nullptr, &access, &view.w, &view.h) != 0 ||
         access != SDL_TEXTUREACCESS_STREAMING)
@@ -328,14 +332,7 @@ bool SdlRenderer::lockedPixels(SDL_Texture* texture, PictureView& view) {
     view.pixels = static_cast<const std::uint8_t*>(pixels);
     // What SDL still holds to draw goes first.
     SDL_RenderFlush(renderer_);
-    return true;
-}
-
-bool SdlRenderer::blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to,
-                          std::uint8_t opacity, bool copy) {
-    PictureView view;
-    if (!lockedPixels(texture, view)) return false;
-    const bool drawn = blendViewAt(view, from, to, opacity, copy);
+    const bool drawn = draw(view);
     SDL_UnlockTexture(texture);
     return drawn;
 }
@@ -352,11 +349,9 @@ bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, con
                 : blendPicture(*output_, canvas, x, y, view, from, opacity);
 }
 
-bool SdlRenderer::stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL_FRect& to, int w,
-                            int h, std::uint8_t opacity) {
-    if (SDL_GetRenderTarget(renderer_) != nullptr ||
-        source.format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
+bool SdlRenderer::stretchAt(const PictureView& source, const SDL_Rect& from, const SDL_FRect& to,
+                            int w, int h, std::uint8_t opacity) {
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
     // SDL's blit keeps to the canvas by narrowing the source in floating
     // point, which a stretch of the whole would not give; those are left
     // to SDL.
@@ -374,20 +369,18 @@ bool SdlRenderer::stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL
         if (scratch_ == nullptr) return false;
     }
     scratchFrame_ = frame_;
+    // SDL stretches from a picture of its own kind: one over the pixels.
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.pixels), source.w,
+                                           source.h, 32, source.pitch, SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect part = from, into{0, 0, w, h};
-    if (SDL_SoftStretchLinear(&source, &part, scratch_, &into) != 0) return false;
+    const bool stretched =
+        pixels != nullptr && SDL_SoftStretchLinear(pixels, &part, scratch_, &into) == 0;
+    SDL_FreeSurface(pixels);
+    if (!stretched) return false;
     const PictureView view{static_cast<const std::uint8_t*>(scratch_->pixels), scratch_->pitch, w,
                            h};
     return blendViewAt(view, into, to, opacity);
-}
-
-bool SdlRenderer::turnAt(SDL_Texture* texture, const SDL_FPoint corner[4],
-                         const SDL_FPoint texel[4], Color3B tint, std::uint8_t opacity) {
-    PictureView view;
-    if (!lockedPixels(texture, view)) return false;
-    const bool drawn = turnViewAt(view, corner, texel, tint, opacity);
-    SDL_UnlockTexture(texture);
-    return drawn;
 }
 
 bool SdlRenderer::turnViewAt(const PictureView& view, const SDL_FPoint corner[4],

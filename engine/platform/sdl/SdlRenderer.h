@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -79,31 +80,30 @@ class SdlRenderer : public Renderer {
     // scaled 13 x 20), so only what can be seen is handed to it.
     bool cropToOutput(SDL_Rect& from, SDL_FRect& to) const;
 
-    // A software texture's pixels, locked (SDL_UnlockTexture after use),
-    // with what SDL still holds to draw drawn first; false when it cannot
-    // be read so or the output is not the target.
-    bool lockedPixels(SDL_Texture* texture, PictureView& view);
-    // Blends the texture's `from` 1:1 at `opacity` where SDL would blit it
+    // The decoded pixels to draw from while this renderer has not uploaded
+    // the picture; null when it has, or when another renderer holds the only
+    // copy (this one uploads its own), or with `lost` when they cannot be
+    // made again (logged).
+    SDL_Surface* decodedHere(Texture::Impl& impl, bool& lost);
+    // Hands `draw` a software texture's pixels, locked in place, with what
+    // SDL still holds to draw drawn first; false when they cannot be read so,
+    // the output is not the target, or `draw` cannot draw.
+    bool drawLocked(SDL_Texture* texture, const std::function<bool(const PictureView&)>& draw);
+    // Blends `from` of the pixels 1:1 at `opacity` where SDL would blit it
     // to `to`, or with `copy` copies it (an opaque picture that replaces
     // what is under it); false when it cannot (the caller lets SDL blit).
-    bool blendAt(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to,
-                 std::uint8_t opacity, bool copy = false);
-    // The same from pixels in memory.
     bool blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
                      std::uint8_t opacity, bool copy = false);
-    // Draws the texture as the quad of `corner` (output pixels) showing
+    // Draws the pixels as the quad of `corner` (output pixels) showing
     // `texel`; false when it cannot (the caller lets SDL draw it).
-    bool turnAt(SDL_Texture* texture, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
-                Color3B tint, std::uint8_t opacity);
-    // The same from pixels in memory.
     bool turnViewAt(const PictureView& view, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
                     Color3B tint, std::uint8_t opacity);
-    // Draws `from` of `source` scaled to w x h where SDL would blit it to
+    // Draws `from` of the pixels scaled to w x h where SDL would blit it to
     // `to`, as SDL's software renderer does: stretched by SDL (linear) into
     // a scratch picture, then blended 1:1; false when it cannot or SDL would
     // clip the scaled blit (the caller lets SDL blit).
-    bool stretchAt(SDL_Surface& source, const SDL_Rect& from, const SDL_FRect& to, int w, int h,
-                   std::uint8_t opacity);
+    bool stretchAt(const PictureView& source, const SDL_Rect& from, const SDL_FRect& to, int w,
+                   int h, std::uint8_t opacity);
     // Lays a solid colour where SDL would blit `to` at w x h; false when it
     // cannot (the caller blits a picture of the colour).
     bool layColourAt(const SDL_FRect& to, int w, int h, Color4B colour);
