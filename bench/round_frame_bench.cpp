@@ -865,8 +865,13 @@ struct FrameTimes {
     void print(const char* what) {
         if (us.empty()) return;
         std::sort(us.begin(), us.end());
-        std::printf("%s: %zu frames, median %.0f us, slowest %.0f us (frame %d)\n", what, us.size(),
+        std::printf("%s: %zu frames, median %.0f us, slowest %.0f us (frame %d)", what, us.size(),
                     us[us.size() / 2].first, us.back().first, us.back().second);
+        // The next slowest, to tell a frame that is slow every run from noise.
+        std::printf(", then");
+        for (std::size_t i = 2; i <= 5 && i <= us.size(); ++i)
+            std::printf(" %.0f (%d)", us[us.size() - i].first, us[us.size() - i].second);
+        std::printf("\n");
     }
 };
 
@@ -939,6 +944,7 @@ int worstFrames(int n, int pauseAt, bool paced) {
             marked[3]);
     }
     passed.print("after the level was passed (its picture, then the success window)");
+    if (passedAt >= 0) std::printf("the level was passed in frame %d\n", passedAt);
     return 0;
 }
 

@@ -48,8 +48,8 @@ TEST_F(RowBandsTest, EveryRowIsDrawnOnceHoweverTheRowsAreShared) {
         }
 }
 
-// A screen-sized picture with every alpha, blended 1:1, faded, turned and
-// laid as a colour over a busy screen: the pixels with helpers are those of
+// A screen-sized picture with every alpha, blended 1:1, faded, turned,
+// stretched and laid as a colour over a busy screen: the pixels with helpers are those of
 // one thread.
 TEST_F(RowBandsTest, LargeDrawsGiveTheSamePixelsWithHelpers) {
     ASSERT_TRUE(engine::pictureBlendMatchesSdl());
@@ -81,6 +81,8 @@ TEST_F(RowBandsTest, LargeDrawsGiveTheSamePixelsWithHelpers) {
         EXPECT_TRUE(engine::drawTurned(*out, whole, view, corner, texel, {255, 255, 255}, 255));
         EXPECT_TRUE(engine::drawTurned(*out, whole, view, corner, texel, {255, 255, 255}, 90));
         EXPECT_TRUE(engine::layColour(*out, SDL_Rect{-5, 10, 700, 1000}, {10, 20, 30, 140}));
+        EXPECT_TRUE(engine::blendStretched(*out, whole, 20, 30, view, SDL_Rect{10, 5, 400, 700},
+                                           587, 1020, 200));
         pixels.resize(std::size_t(kWide) * kHigh);
         for (int y = 0; y < kHigh; ++y)
             std::memcpy(pixels.data() + std::size_t(y) * kWide,

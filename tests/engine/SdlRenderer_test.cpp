@@ -658,6 +658,7 @@ TEST_F(SdlRendererTest, SolidColoursGiveThePixelsOfAPictureOfTheirColour) {
 // software renderer stretches a picture and blends the stretch.
 TEST_F(SdlRendererTest, PicturesBlendPixelForPixelAsSdlBlitsThem) {
     ASSERT_TRUE(engine::pictureBlendMatchesSdl()) << "this SDL blends otherwise: SDL draws all";
+    ASSERT_TRUE(engine::stretchMatchesSdl()) << "this SDL stretches otherwise: SDL draws all";
     const std::string busy = writeBmpWith("busy.bmp", 640, 1136, [](int x, int y) {
         return Color3B{std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y)};
     });

@@ -30,7 +30,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : scaled_) SDL_DestroyTexture(entry.second.copy);
-    SDL_FreeSurface(scratch_);
     Texture::Impl::forgetRenderer(renderer_);
 }
 
@@ -107,10 +106,6 @@ void SdlRenderer::beginFrame() {
     ++frame_;
     Texture::Impl::setDrawingRenderer(renderer_);
     if (!scaled_.empty()) dropStaleCopies();
-    if (scratch_ != nullptr && frame_ - scratchFrame_ > 2) {
-        SDL_FreeSurface(scratch_);
-        scratch_ = nullptr;
-    }
 }
 
 void SdlRenderer::finishFrame() {
@@ -203,10 +198,10 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // its frame 1.5 ms).
         const bool blendsHere = output_ != nullptr && software_ && tint.r == 255 && tint.g == 255 &&
                                 tint.b == 255 && w == from.w && h == from.h;
-        // A picture scaled at the design size is stretched by SDL and blended
-        // here, as SDL's software renderer itself does it: the same pixels,
-        // the blend shared out over threads, no fresh memory each frame, and
-        // no upload while the decoded pixels serve.
+        // A picture scaled at the design size is stretched and blended here,
+        // to the pixels of SDL's software renderer (which stretches it into
+        // a fresh picture each frame, then blits that): shared out over
+        // threads, and no upload while the decoded pixels serve.
         const bool stretchesHere = designSize && !replaces && output_ != nullptr && software_ &&
                                    tint.r == 255 && tint.g == 255 && tint.b == 255 && w > 0 &&
                                    h > 0 && (w != from.w || h != from.h);
@@ -352,35 +347,12 @@ bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, con
 bool SdlRenderer::stretchAt(const PictureView& source, const SDL_Rect& from, const SDL_FRect& to,
                             int w, int h, std::uint8_t opacity) {
     if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
-    // SDL's blit keeps to the canvas by narrowing the source in floating
-    // point, which a stretch of the whole would not give; those are left
-    // to SDL.
-    const SDL_Rect at{int(float(canvas_.x) + to.x), int(float(canvas_.y) + to.y), w, h};
-    if (at.x < canvas_.x || at.y < canvas_.y || at.x + w > canvas_.x + canvas_.width ||
-        at.y + h > canvas_.y + canvas_.height)
-        return false;
-    if (scratch_ == nullptr || scratch_->w < w || scratch_->h < h) {
-        // With room to grow: a picture springing in grows a little every
-        // frame, and fresh memory costs its frame about 0.5 ms a MB.
-        const int wide = std::max(w + w / 4, scratch_ ? scratch_->w : 0);
-        const int high = std::max(h + h / 4, scratch_ ? scratch_->h : 0);
-        SDL_FreeSurface(scratch_);
-        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (scratch_ == nullptr) return false;
-    }
-    scratchFrame_ = frame_;
-    // SDL stretches from a picture of its own kind: one over the pixels.
-    SDL_Surface* pixels =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(source.pixels), source.w,
-                                           source.h, 32, source.pitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect part = from, into{0, 0, w, h};
-    const bool stretched =
-        pixels != nullptr && SDL_SoftStretchLinear(pixels, &part, scratch_, &into) == 0;
-    SDL_FreeSurface(pixels);
-    if (!stretched) return false;
-    const PictureView view{static_cast<const std::uint8_t*>(scratch_->pixels), scratch_->pitch, w,
-                           h};
-    return blendViewAt(view, into, to, opacity);
+    // The corner as SDL's software renderer takes it. A scaled blit that
+    // the canvas would clip is left to SDL (blendStretched refuses it).
+    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    const int x = int(float(canvas_.x) + to.x), y = int(float(canvas_.y) + to.y);
+    SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
+    return blendStretched(*output_, canvas, x, y, source, from, w, h, opacity);
 }
 
 bool SdlRenderer::turnViewAt(const PictureView& view, const SDL_FPoint corner[4],

@@ -99,9 +99,9 @@ class SdlRenderer : public Renderer {
     bool turnViewAt(const PictureView& view, const SDL_FPoint corner[4], const SDL_FPoint texel[4],
                     Color3B tint, std::uint8_t opacity);
     // Draws `from` of the pixels scaled to w x h where SDL would blit it to
-    // `to`, as SDL's software renderer does: stretched by SDL (linear) into
-    // a scratch picture, then blended 1:1; false when it cannot or SDL would
-    // clip the scaled blit (the caller lets SDL blit).
+    // `to`, with the pixels of SDL's software renderer (its linear stretch,
+    // then its blend); false when it cannot or SDL would clip the scaled
+    // blit (the caller lets SDL blit).
     bool stretchAt(const PictureView& source, const SDL_Rect& from, const SDL_FRect& to, int w,
                    int h, std::uint8_t opacity);
     // Lays a solid colour where SDL would blit `to` at w x h; false when it
@@ -122,10 +122,6 @@ class SdlRenderer : public Renderer {
     // By texture, uploaded copy, source part and size.
     using ScaledKey = std::tuple<const Texture*, SDL_Texture*, int, int, int, int, int, int>;
     std::map<ScaledKey, ScaledCopy> scaled_;
-    // The scratch picture of stretchAt, kept while pictures are drawn
-    // scaled (a few frames), and the frame that last used it.
-    SDL_Surface* scratch_ = nullptr;
-    unsigned scratchFrame_ = 0;
     bool software_ = false;  // SDL's software renderer: scaled blends are costly
     unsigned frame_ = 0;
 

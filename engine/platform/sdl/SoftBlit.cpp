@@ -142,6 +142,105 @@ void fadedRun(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t
     for (; i < n; ++i) dst[i] = fadedPixel(src[i], dst[i], m);
 }
 
+// Where each output pixel of a linear stretch samples, as
+// SDL_SoftStretchLinear places it: output pixel i at
+// (i + 0.5) * from / to - 0.5 source pixels, in 16.16 fixed point, from a
+// step floored and a start of half the step rounded up. The next pixel's
+// weight is the top 7 bits of the fraction, out of 128. A place before the
+// first pixel, or at or past the last, takes that pixel whole.
+struct Tap {
+    int first;              // the pixel sampled; its pair is the next one
+    std::uint32_t weights;  // 128 - w in the low 16 bits, w (the next's) in the high
+};
+
+std::vector<Tap> tapsFor(int from, int to) {
+    std::vector<Tap> taps(std::size_t(std::max(to, 0)));
+    const std::int64_t step = (std::int64_t(from) << 16) / to;
+    std::int64_t at = (step + 1) / 2 - 32768;
+    for (Tap& tap : taps) {
+        int first = 0, weight = 0;
+        if (at >= 0) {
+            first = int(at >> 16);
+            weight = int((at & 0xffff) >> 9);
+        }
+        if (first >= from - 1) {
+            // The last pixel whole, taken as the pair before it at full
+            // weight (the same sum), so that the pair stays inside the row.
+            first = from > 1 ? from - 2 : 0;
+            weight = from > 1 ? 128 : 0;
+        }
+        tap = Tap{first, (std::uint32_t(weight) << 16) | std::uint32_t(128 - weight)};
+        at += step;
+    }
+    return taps;
+}
+
+// One row of the stretch: each output pixel weighs its tap's pair in the
+// rows `top` (128 - wy) and `bottom` (wy), and SDL floors the sum of the
+// four products once, 14 bits down. `paired` is false when the part is one
+// pixel wide: each pixel's pair is then the pixel itself.
+void stretchRow(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* bottom, int wy,
+                const Tap* taps, int n, bool paired) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (paired) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i up = _mm_set1_epi16(static_cast<short>(128 - wy));
+        const __m128i down = _mm_set1_epi16(static_cast<short>(wy));
+        // The sums of one pixel, one per channel: the two rows first (each
+        // product fits 16 bits), then the pair across in 32.
+        const auto pixel = [&](const Tap& tap) {
+            const __m128i a = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + tap.first)), zero);
+            const __m128i c = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + tap.first)), zero);
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, up), _mm_mullo_epi16(c, down));
+            const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(int(tap.weights))), 14);
+        };
+        for (; i + 2 <= n; i += 2) {
+            const __m128i two = _mm_packs_epi32(pixel(taps[i]), pixel(taps[i + 1]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two, two));
+        }
+    }
+#endif
+    const int next = paired ? 1 : 0;
+    for (; i < n; ++i) {
+        const Tap& tap = taps[i];
+        const std::uint32_t left = tap.weights & 0xffffu, right = tap.weights >> 16;
+        const std::uint32_t a = top[tap.first], b = top[tap.first + next];
+        const std::uint32_t c = bottom[tap.first], d = bottom[tap.first + next];
+        std::uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto at = [shift](std::uint32_t p) { return (p >> shift) & 0xffu; };
+            const std::uint32_t upper = at(a) * left + at(b) * right;
+            const std::uint32_t lower = at(c) * left + at(d) * right;
+            pixel |= ((upper * std::uint32_t(128 - wy) + lower * std::uint32_t(wy)) >> 14) << shift;
+        }
+        out[i] = pixel;
+    }
+}
+
+// Stretches `part` of `picture` to w x h, one output row at a time: row r
+// goes to `row(r, pixels)`.
+template <typename Row>
+void stretchRows(const PictureView& picture, const SDL_Rect& part, int w, int firstRow, int endRow,
+                 const std::vector<Tap>& across, const std::vector<Tap>& down,
+                 std::uint32_t* buffer, Row&& row) {
+    const auto sourceRow = [&](int r) {
+        return reinterpret_cast<const std::uint32_t*>(picture.pixels +
+                                                      std::ptrdiff_t(part.y + r) * picture.pitch) +
+               part.x;
+    };
+    const int below = part.h > 1 ? 1 : 0;
+    for (int r = firstRow; r < endRow; ++r) {
+        const Tap& tap = down[std::size_t(r)];
+        stretchRow(buffer, sourceRow(tap.first), sourceRow(tap.first + below),
+                   int(tap.weights >> 16), across.data(), w, part.w > 1);
+        row(r, buffer);
+    }
+}
+
 std::uint32_t* rowOf(SDL_Surface& s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                             std::ptrdiff_t(y) * s.pitch);
@@ -237,6 +336,43 @@ bool checkAgainstSdl() {
     return alike;
 }
 
+bool checkStretchAgainstSdl() {
+    // A picture of varied pixels, stretched up, down, along one axis only
+    // and from parts one pixel wide or high, against SDL's own stretch.
+    constexpr int kWide = 23, kHigh = 17;
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool alike = source != nullptr && theirs != nullptr;
+    std::uint32_t seed = 12345;
+    for (int y = 0; alike && y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            rowOf(*source, y)[x] = seed ^ (seed >> 15);
+        }
+    const PictureView view = alike ? PictureView{static_cast<const std::uint8_t*>(source->pixels),
+                                                 source->pitch, kWide, kHigh}
+                                   : PictureView{};
+    const SDL_Rect parts[] = {{0, 0, kWide, kHigh}, {3, 2, 15, 11}, {5, 4, 1, 9}, {2, 7, 13, 1}};
+    const SDL_Point sizes[] = {{61, 43}, {11, 7}, {23, 40}, {50, 17}, {2, 3}, {1, 1}};
+    std::vector<std::uint32_t> buffer(64);
+    for (const SDL_Rect& part : parts)
+        for (const SDL_Point& size : sizes) {
+            if (!alike) break;
+            SDL_Rect from = part, to{0, 0, size.x, size.y};
+            alike = SDL_SoftStretchLinear(source, &from, theirs, &to) == 0;
+            const std::vector<Tap> across = tapsFor(part.w, size.x), down = tapsFor(part.h, size.y);
+            stretchRows(view, part, size.x, 0, size.y, across, down, buffer.data(),
+                        [&](int r, const std::uint32_t* ours) {
+                            alike = alike && std::memcmp(ours, rowOf(*theirs, r),
+                                                         sizeof(std::uint32_t) * size.x) == 0;
+                        });
+        }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(theirs);
+    return alike;
+}
+
 bool clipTo(SDL_Surface& target, const SDL_Rect& clip, SDL_Rect& area) {
     const SDL_Rect whole{0, 0, target.w, target.h};
     SDL_Rect inside;
@@ -270,6 +406,39 @@ bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
             else
                 fadedRun(rowOf(target, row) + area.x, src, area.w, opacity);
         }
+    });
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
+}
+
+bool stretchMatchesSdl() {
+    static const bool matches = checkStretchAgainstSdl();
+    return matches;
+}
+
+bool blendStretched(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                    const PictureView& picture, const SDL_Rect& part, int w, int h,
+                    std::uint8_t opacity) {
+    if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888 || w <= 0 ||
+        h <= 0 || part.w <= 0 || part.h <= 0 || !pictureBlendMatchesSdl() || !stretchMatchesSdl())
+        return false;
+    const SDL_Rect area{x, y, w, h};
+    SDL_Rect inside = area;
+    if (!clipTo(target, clip, inside) || !SDL_RectEquals(&inside, &area)) return false;
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    const std::vector<Tap> across = tapsFor(part.w, w), down = tapsFor(part.h, h);
+    drawInBands(h, long(w) * h, [&](int first, int end) {
+        // Each band stretches a row at a time into a row of its own, then
+        // blends it, where SDL stretches the whole into a picture first.
+        thread_local std::vector<std::uint32_t> stretched;
+        if (stretched.size() < std::size_t(w)) stretched.resize(std::size_t(w));
+        stretchRows(picture, part, w, first, end, across, down, stretched.data(),
+                    [&](int r, const std::uint32_t* row) {
+                        if (opacity == 255)
+                            blendRun(rowOf(target, y + r) + x, row, w);
+                        else
+                            fadedRun(rowOf(target, y + r) + x, row, w, opacity);
+                    });
     });
     if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
     return true;

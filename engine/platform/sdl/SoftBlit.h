@@ -47,6 +47,20 @@ bool pictureBlendMatchesSdl();
 bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
                   const PictureView& picture, const SDL_Rect& part, std::uint8_t opacity = 255);
 
+// True when this SDL stretches as blendStretched does (checked once).
+bool stretchMatchesSdl();
+
+// Draws `part` of `picture` scaled to w x h at `opacity`, its top left at
+// (x, y) of `target`, as SDL's scaled blit of a blending picture draws it:
+// stretched with SDL's linear filter, then blended as blendPicture blends.
+// False, with nothing drawn, when the surface is of another format, this
+// SDL stretches or blends otherwise, or the picture would not lie wholly
+// inside `clip` and the surface (SDL narrows a clipped scaled blit in
+// floating point, which samples otherwise).
+bool blendStretched(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
+                    const PictureView& picture, const SDL_Rect& part, int w, int h,
+                    std::uint8_t opacity = 255);
+
 // Copies `part` of `picture` 1:1 with its top left at (x, y) of `target`,
 // clipped to `clip` (and the surface), as SDL's blit of an opaque picture
 // that does not blend copies it. False, with nothing drawn, when the surface
