@@ -537,11 +537,6 @@ SurfacePtr renderText(const TextDefinition& def, Size& designSize, SDL_Rect* dra
     return out;
 }
 
-SDL_Renderer*& target() {
-    static SDL_Renderer* renderer = nullptr;
-    return renderer;
-}
-
 SDL_Renderer*& drawing() {
     static SDL_Renderer* renderer = nullptr;
     return renderer;
@@ -737,19 +732,6 @@ bool toHeldPixels(const Texture::Impl& impl, SDL_Rect& from, SDL_FRect& to) {
     return true;
 }
 
-void Texture::Impl::uploadNow() {
-    if (source == Source::Solid) return;
-    if (SDL_Renderer* renderer = target()) textureFor(renderer);
-}
-
-void Texture::Impl::setUploadTarget(SDL_Renderer* renderer) {
-    target() = renderer;
-}
-
-SDL_Renderer* Texture::Impl::uploadTarget() {
-    return target();
-}
-
 void Texture::Impl::setDrawingRenderer(SDL_Renderer* renderer) {
     drawing() = renderer;
 }
@@ -763,7 +745,6 @@ void Texture::Impl::forgetRenderer(SDL_Renderer* renderer) {
         impl->uploaded.erase(renderer);
         impl->uploadedWhole.erase(renderer);
     }
-    if (target() == renderer) target() = nullptr;
     if (drawing() == renderer) drawing() = nullptr;
 }
 
@@ -793,9 +774,7 @@ void TextureCache::reloadAll() {
 
 // ---- Texture ---------------------------------------------------------------
 
-Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    impl_->uploadNow();
-}
+Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Texture::~Texture() = default;
 
 int Texture::pixelsWide() const {

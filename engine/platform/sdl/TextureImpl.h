@@ -4,9 +4,9 @@
 // copy. A renderer that needs the pixels again (another renderer, or the same
 // one after a lost device) makes them anew from the texture's source: the
 // picture file read and decoded again, the text rendered again, the colour
-// filled again. While a renderer is registered as the upload target, new
-// textures go straight to it, so no decoded copy lingers even in runs that
-// draw rarely (offscreen).
+// filled again. On the software output the pictures that the engine draws
+// itself (1:1, scaled and turned) are drawn from the decoded pixels, which
+// are then never uploaded.
 
 #include "engine/Texture.h"
 
@@ -43,9 +43,6 @@ struct Texture::Impl {
     // The uploaded copy for this renderer, made on first call (from the kept
     // pixels or from the source); null when that fails (logged once).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
-    // Hands the pixels to the upload target, if there is one (a solid colour
-    // waits for its first draw).
-    void uploadNow();
     // The pixels made again from the source (the held part); null (logged)
     // when that fails.
     SurfacePtr remake() const;
@@ -88,9 +85,6 @@ struct Texture::Impl {
     std::map<SDL_Renderer*, SDL_Texture*> uploadedWhole;  // when not holdsWhole()
     bool uploadFailed = false;
 
-    // The renderer that new textures upload to at once (null: none).
-    static void setUploadTarget(SDL_Renderer* renderer);
-    static SDL_Renderer* uploadTarget();
     // The renderer that began the last frame, which Texture::prepare uploads
     // to (null: none).
     static void setDrawingRenderer(SDL_Renderer* renderer);
