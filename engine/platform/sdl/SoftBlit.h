@@ -17,6 +17,13 @@
 // blend: the colour's share of each pixel is fixed, so each byte costs one
 // multiply and shift.
 //
+// blendStretched draws a picture scaled as SDL's software renderer draws
+// it: SDL_SoftStretchLinear's pixels (each output pixel weighs four source
+// pixels in 128ths along each axis, the sum floored once), found by testing
+// against it and checked once like the blend, then blended as above. SDL
+// stretches into a fresh picture of the whole; here each row is stretched
+// and blended in turn, and the rows are shared out.
+//
 // drawTurned draws a picture under any affine map (turned, scaled, flipped),
 // sampling the nearest pixel at each output pixel's centre and blending it
 // the same way. Its pixels are SDL_RenderGeometry's to within its edge and
