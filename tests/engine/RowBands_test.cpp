@@ -49,8 +49,8 @@ TEST_F(RowBandsTest, EveryRowIsDrawnOnceHoweverTheRowsAreShared) {
 }
 
 // A screen-sized picture with every alpha, blended 1:1, faded, turned,
-// stretched and laid as a colour over a busy screen: the pixels with helpers are those of
-// one thread.
+// stretched and laid as a colour over a busy screen: the pixels with helpers
+// are those of one thread.
 TEST_F(RowBandsTest, LargeDrawsGiveTheSamePixelsWithHelpers) {
     ASSERT_TRUE(engine::pictureBlendMatchesSdl());
     constexpr int kWide = 640, kHigh = 1136;
