@@ -196,15 +196,15 @@ void SdlRenderer::drawTexture(Texture& texture, const Rect& src, bool rotated, c
         // decoded pixels themselves while nothing has uploaded them, so no
         // copy of them is made (the fresh memory of a full-screen copy cost
         // its frame 1.5 ms).
-        const bool blendsHere = output_ != nullptr && software_ && tint.r == 255 && tint.g == 255 &&
-                                tint.b == 255 && w == from.w && h == from.h;
+        const bool untintedHere =
+            output_ != nullptr && software_ && tint.r == 255 && tint.g == 255 && tint.b == 255;
+        const bool blendsHere = untintedHere && w == from.w && h == from.h;
         // A picture scaled at the design size is stretched and blended here,
         // to the pixels of SDL's software renderer (which stretches it into
         // a fresh picture each frame, then blits that): shared out over
         // threads, and no upload while the decoded pixels serve.
-        const bool stretchesHere = designSize && !replaces && output_ != nullptr && software_ &&
-                                   tint.r == 255 && tint.g == 255 && tint.b == 255 && w > 0 &&
-                                   h > 0 && (w != from.w || h != from.h);
+        const bool stretchesHere = untintedHere && designSize && !replaces && w > 0 && h > 0 &&
+                                   (w != from.w || h != from.h);
         const auto drawHere = [&](const PictureView& view) {
             return blendsHere ? blendViewAt(view, from, to, opacity, replaces)
                               : stretchAt(view, from, to, w, h, opacity);
@@ -325,56 +325,61 @@ bool SdlRenderer::drawLocked(SDL_Texture* texture,
     void* pixels = nullptr;
     if (SDL_LockTexture(texture, nullptr, &pixels, &view.pitch) != 0) return false;
     view.pixels = static_cast<const std::uint8_t*>(pixels);
-    // What SDL still holds to draw goes first.
-    SDL_RenderFlush(renderer_);
     const bool drawn = draw(view);
     SDL_UnlockTexture(texture);
     return drawn;
 }
 
-bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
-                              std::uint8_t opacity, bool copy) {
+bool SdlRenderer::flushedOntoOutput() {
+    // Only onto the output itself, not into a copy being made.
     if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
     SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
-    // The corner as SDL's software renderer takes it (the viewport added, then
-    // cut to whole pixels), clipped to the canvas as its blit is.
-    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    const int x = int(float(canvas_.x) + to.x), y = int(float(canvas_.y) + to.y);
-    return copy ? copyPicture(*output_, canvas, x, y, view, from)
-                : blendPicture(*output_, canvas, x, y, view, from, opacity);
+    return true;
+}
+
+SDL_Rect SdlRenderer::canvasOnOutput() const {
+    return SDL_Rect{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+}
+
+SDL_Point SdlRenderer::cornerOnOutput(const SDL_FRect& to) const {
+    // As SDL's software renderer takes it: the viewport added, then cut to
+    // whole pixels.
+    return SDL_Point{int(float(canvas_.x) + to.x), int(float(canvas_.y) + to.y)};
+}
+
+bool SdlRenderer::blendViewAt(const PictureView& view, const SDL_Rect& from, const SDL_FRect& to,
+                              std::uint8_t opacity, bool copy) {
+    if (!flushedOntoOutput()) return false;
+    // Clipped to the canvas, as SDL's blit is.
+    const SDL_Rect canvas = canvasOnOutput();
+    const SDL_Point at = cornerOnOutput(to);
+    return copy ? copyPicture(*output_, canvas, at.x, at.y, view, from)
+                : blendPicture(*output_, canvas, at.x, at.y, view, from, opacity);
 }
 
 bool SdlRenderer::stretchAt(const PictureView& source, const SDL_Rect& from, const SDL_FRect& to,
                             int w, int h, std::uint8_t opacity) {
-    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
-    // The corner as SDL's software renderer takes it. A scaled blit that
-    // the canvas would clip is left to SDL (blendStretched refuses it).
-    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    const int x = int(float(canvas_.x) + to.x), y = int(float(canvas_.y) + to.y);
-    SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
-    return blendStretched(*output_, canvas, x, y, source, from, w, h, opacity);
+    if (!flushedOntoOutput()) return false;
+    // A scaled blit that the canvas would clip is left to SDL
+    // (blendStretched refuses it).
+    const SDL_Point at = cornerOnOutput(to);
+    return blendStretched(*output_, canvasOnOutput(), at.x, at.y, source, from, w, h, opacity);
 }
 
 bool SdlRenderer::turnViewAt(const PictureView& view, const SDL_FPoint corner[4],
                              const SDL_FPoint texel[4], Color3B tint, std::uint8_t opacity) {
-    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
-    SDL_RenderFlush(renderer_);  // what SDL still holds to draw goes first
-    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
-    return drawTurned(*output_, canvas, view, corner, texel, tint, opacity);
+    if (!flushedOntoOutput()) return false;
+    return drawTurned(*output_, canvasOnOutput(), view, corner, texel, tint, opacity);
 }
 
 bool SdlRenderer::layColourAt(const SDL_FRect& to, int w, int h, Color4B colour) {
     if (w <= 0 || h <= 0) return true;
-    // Only onto the output itself, not into a copy being made.
-    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
-    // The corner as SDL's software renderer takes it (the viewport added, then
-    // cut to whole pixels), clipped to the canvas as its blit is.
-    SDL_Rect area{int(float(canvas_.x) + to.x), int(float(canvas_.y) + to.y), w, h};
-    const SDL_Rect canvas{canvas_.x, canvas_.y, canvas_.width, canvas_.height};
+    if (!flushedOntoOutput()) return false;
+    // Clipped to the canvas, as SDL's blit is.
+    const SDL_Point at = cornerOnOutput(to);
+    const SDL_Rect area{at.x, at.y, w, h}, canvas = canvasOnOutput();
     SDL_Rect part;
     if (!SDL_IntersectRect(&area, &canvas, &part)) return true;
-    // What SDL still holds to draw goes first.
-    SDL_RenderFlush(renderer_);
     return layColour(*output_, part, colour);
 }
 

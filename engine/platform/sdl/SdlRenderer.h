@@ -85,10 +85,17 @@ class SdlRenderer : public Renderer {
     // copy (this one uploads its own), or with `lost` when they cannot be
     // made again (logged).
     SDL_Surface* decodedHere(Texture::Impl& impl, bool& lost);
-    // Hands `draw` a software texture's pixels, locked in place, with what
-    // SDL still holds to draw drawn first; false when they cannot be read so,
-    // the output is not the target, or `draw` cannot draw.
+    // Hands `draw` a software texture's pixels, locked in place; false when
+    // they cannot be read so, the output is not the target, or `draw` cannot
+    // draw.
     bool drawLocked(SDL_Texture* texture, const std::function<bool(const PictureView&)>& draw);
+    // True when drawing goes onto the output itself (not into a copy being
+    // made), with what SDL still holds to draw drawn first.
+    bool flushedOntoOutput();
+    // The canvas on the output, and the corner of `to` there as SDL's
+    // software renderer takes it.
+    SDL_Rect canvasOnOutput() const;
+    SDL_Point cornerOnOutput(const SDL_FRect& to) const;
     // Blends `from` of the pixels 1:1 at `opacity` where SDL would blit it
     // to `to`, or with `copy` copies it (an opaque picture that replaces
     // what is under it); false when it cannot (the caller lets SDL blit).

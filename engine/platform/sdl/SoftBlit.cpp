@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -142,6 +143,12 @@ void fadedRun(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t
     for (; i < n; ++i) dst[i] = fadedPixel(src[i], dst[i], m);
 }
 
+// Row y of a picture.
+const std::uint32_t* rowOf(const PictureView& picture, int y) {
+    return reinterpret_cast<const std::uint32_t*>(picture.pixels +
+                                                  std::ptrdiff_t(y) * picture.pitch);
+}
+
 // Where each output pixel of a linear stretch samples, as
 // SDL_SoftStretchLinear places it: output pixel i at
 // (i + 0.5) * from / to - 0.5 source pixels, in 16.16 fixed point, from a
@@ -227,11 +234,7 @@ template <typename Row>
 void stretchRows(const PictureView& picture, const SDL_Rect& part, int w, int firstRow, int endRow,
                  const std::vector<Tap>& across, const std::vector<Tap>& down,
                  std::uint32_t* buffer, Row&& row) {
-    const auto sourceRow = [&](int r) {
-        return reinterpret_cast<const std::uint32_t*>(picture.pixels +
-                                                      std::ptrdiff_t(part.y + r) * picture.pitch) +
-               part.x;
-    };
+    const auto sourceRow = [&](int r) { return rowOf(picture, part.y + r) + part.x; };
     const int below = part.h > 1 ? 1 : 0;
     for (int r = firstRow; r < endRow; ++r) {
         const Tap& tap = down[std::size_t(r)];
@@ -244,6 +247,17 @@ void stretchRows(const PictureView& picture, const SDL_Rect& part, int w, int fi
 std::uint32_t* rowOf(SDL_Surface& s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                             std::ptrdiff_t(y) * s.pitch);
+}
+
+// Draws `area` of `target` with `draw(first, end)` over bands of its rows
+// (counted from the area's top), the surface locked meanwhile; false when it
+// cannot be locked.
+bool drawAreaInBands(SDL_Surface& target, const SDL_Rect& area,
+                     const std::function<void(int, int)>& draw) {
+    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+    drawInBands(area.h, long(area.w) * area.h, draw);
+    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+    return true;
 }
 
 std::uint32_t packed(Color4B c) {
@@ -394,21 +408,15 @@ bool blendPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
         return false;
     SDL_Rect area{x, y, part.w, part.h};
     if (!clipTo(target, clip, area)) return true;
-    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
-    drawInBands(area.h, long(area.w) * area.h, [&](int first, int end) {
+    return drawAreaInBands(target, area, [&](int first, int end) {
         for (int row = area.y + first; row < area.y + end; ++row) {
-            const auto* src =
-                reinterpret_cast<const std::uint32_t*>(
-                    picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
-                (part.x + area.x - x);
+            const std::uint32_t* src = rowOf(picture, part.y + row - y) + (part.x + area.x - x);
             if (opacity == 255)
                 blendRun(rowOf(target, row) + area.x, src, area.w);
             else
                 fadedRun(rowOf(target, row) + area.x, src, area.w, opacity);
         }
     });
-    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-    return true;
 }
 
 bool stretchMatchesSdl() {
@@ -425,9 +433,8 @@ bool blendStretched(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
     const SDL_Rect area{x, y, w, h};
     SDL_Rect inside = area;
     if (!clipTo(target, clip, inside) || !SDL_RectEquals(&inside, &area)) return false;
-    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
     const std::vector<Tap> across = tapsFor(part.w, w), down = tapsFor(part.h, h);
-    drawInBands(h, long(w) * h, [&](int first, int end) {
+    return drawAreaInBands(target, area, [&](int first, int end) {
         // Each band stretches a row at a time into a row of its own, then
         // blends it, where SDL stretches the whole into a picture first.
         thread_local std::vector<std::uint32_t> stretched;
@@ -440,8 +447,6 @@ bool blendStretched(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
                             fadedRun(rowOf(target, y + r) + x, row, w, opacity);
                     });
     });
-    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-    return true;
 }
 
 bool copyPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
@@ -449,17 +454,12 @@ bool copyPicture(SDL_Surface& target, const SDL_Rect& clip, int x, int y,
     if (target.format == nullptr || target.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_Rect area{x, y, part.w, part.h};
     if (!clipTo(target, clip, area)) return true;
-    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
-    drawInBands(area.h, long(area.w) * area.h, [&](int first, int end) {
+    return drawAreaInBands(target, area, [&](int first, int end) {
         for (int row = area.y + first; row < area.y + end; ++row)
             std::memcpy(rowOf(target, row) + area.x,
-                        reinterpret_cast<const std::uint32_t*>(
-                            picture.pixels + std::ptrdiff_t(part.y + row - y) * picture.pitch) +
-                            (part.x + area.x - x),
+                        rowOf(picture, part.y + row - y) + (part.x + area.x - x),
                         sizeof(std::uint32_t) * std::size_t(area.w));
     });
-    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-    return true;
 }
 
 bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& picture,
@@ -491,7 +491,6 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
                   int(std::ceil(maxX)) - int(std::floor(minX)),
                   int(std::ceil(maxY)) - int(std::floor(minY))};
     if (!clipTo(target, clip, area)) return true;
-    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
     // The modulation as tables: each channel times its tint, alpha times
     // the opacity, rounded.
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
@@ -510,7 +509,7 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
     const int lastX = picture.w - 1, lastY = picture.h - 1;
     const auto stepU = static_cast<std::int64_t>(std::llround(udx * kOne));
     const auto stepV = static_cast<std::int64_t>(std::llround(vdx * kOne));
-    drawInBands(area.h, long(area.w) * area.h, [&](int firstRow, int endRow) {
+    return drawAreaInBands(target, area, [&](int firstRow, int endRow) {
         for (int py = area.y + firstRow; py < area.y + endRow; ++py) {
             // (s, t) and the texel at the centre of the row's first pixel.
             const double cx = area.x + 0.5 - corner[0].x, cy = py + 0.5 - corner[0].y;
@@ -587,8 +586,6 @@ bool drawTurned(SDL_Surface& target, const SDL_Rect& clip, const PictureView& pi
             }
         }
     });
-    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-    return true;
 }
 
 bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour) {
@@ -606,14 +603,11 @@ bool layColour(SDL_Surface& target, const SDL_Rect& area, Color4B colour) {
         return filled;
     }
     if (!pictureBlendMatchesSdl()) return false;
-    if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
     const std::uint32_t share = colourShare(colour);
-    drawInBands(part.h, long(part.w) * part.h, [&](int first, int end) {
+    return drawAreaInBands(target, part, [&](int first, int end) {
         for (int y = part.y + first; y < part.y + end; ++y)
             colourRun(rowOf(target, y) + part.x, part.w, share, 255u - colour.a);
     });
-    if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
-    return true;
 }
 
 }  // namespace engine
